@@ -1,0 +1,29 @@
+// The program's start-up sequence and the steps it is made of. Every step runs on the main
+// thread, before the runtime or any worker thread exists.
+#pragma once
+
+#include "app/ClientContext.h"
+#include "kit/DuiString.h"
+#include "runtime/cef_app.h"
+#include "win32/types.h"
+
+// The whole run: returns the runtime's exit code in a sub-process, 0 in the browser process.
+int RunZQGame(HINSTANCE hInstance);
+
+// Folder of the executable, without a trailing separator.
+DuiLib::CDuiString GetProgramFolder();
+
+// [INFO] gamename of k7zq_total_info.ini in the program folder: "null" when the file does
+// not exist, "" when it exists without the key.
+DuiLib::CDuiString ReadGameName(LPCTSTR pszProgramFolder);
+
+// The temporary folder followed by "ZQGame"; the bare "ZQGame" when the temporary folder
+// cannot be named.
+DuiLib::CDuiString BuildCacheDir();
+
+// Config.ini at start: counts the start, runs the cache cleaner when asked to and clears the
+// request once the cleaner has run; creates the file with its defaults on a first start.
+void ApplyConfigIni(CClientContext& context, LPCTSTR pszConfigPath);
+
+// The runtime settings of the browser process.
+void FillRuntimeSettings(CefSettings& settings, const DuiLib::CDuiString& strCacheDir);

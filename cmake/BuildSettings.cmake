@@ -1,0 +1,26 @@
+# Build settings: service hosts, payment key and cipher parameters. They feed one generated
+# header, zqgame/BuildSettings.h, that only the system's targets include.
+set(ZQGAME_HOST_ACCOUNT  "account.canglan.example" CACHE STRING "Host of the account (token) service")
+set(ZQGAME_HOST_MICRO    "micro.canglan.example"   CACHE STRING "Host of the micro-client service (login page, configuration, heartbeat)")
+set(ZQGAME_HOST_OFFICIAL "www.canglan.example"     CACHE STRING "Host of the game's official site")
+set(ZQGAME_HOST_SERVICE  "kf.canglan.example"      CACHE STRING "Host of customer service")
+set(ZQGAME_HOST_PORTAL   "bbs.canglan.example"     CACHE STRING "Host of the game portal (forum, daily gift)")
+set(ZQGAME_HOST_PAY      "pay.canglan.example"     CACHE STRING "Host of the payment site")
+set(ZQGAME_HOST_PLAY     "play.canglan.example"    CACHE STRING "Host of the game platform's play entry")
+set(ZQGAME_DOMAIN_SUFFIX "canglan.example"         CACHE STRING "Domain suffix of the game's own sites")
+set(ZQGAME_PAY_APPKEY "0c93e1a7d24f68b05e7a19c3d8f2b640" CACHE STRING "Payment appkey (32 hex digits)")
+set(ZQGAME_CIPHER_KEY "kd47vmwq58tr3xza" CACHE STRING "Cipher key (16 ASCII characters)")
+set(ZQGAME_CIPHER_IV  "qpmv830rtbnk261w" CACHE STRING "Cipher initialisation vector (16 ASCII characters)")
+
+foreach(v ZQGAME_CIPHER_KEY ZQGAME_CIPHER_IV)
+  string(LENGTH "${${v}}" len)
+  if(NOT len EQUAL 16)
+    message(FATAL_ERROR "${v} must be exactly 16 characters")
+  endif()
+endforeach()
+if(NOT ZQGAME_PAY_APPKEY MATCHES "^[0-9a-fA-F]+$")
+  message(FATAL_ERROR "ZQGAME_PAY_APPKEY must be hexadecimal")
+endif()
+
+set(ZQGAME_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${ZQGAME_GENERATED_DIR}/zqgame/BuildSettings.h @ONLY)

@@ -1,0 +1,11 @@
+# Warning and sanitizer flags shared by every target of the project.
+add_library(zq_warnings INTERFACE)
+target_compile_options(zq_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(ZQGAME_WERROR)
+  target_compile_options(zq_warnings INTERFACE -Werror)
+endif()
+
+if(ZQGAME_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,6 @@
+// Callbacks of a renderer process.
+#pragma once
+
+#include "runtime/cef_base.h"
+
+class CefRenderProcessHandler : public virtual CefBase {};

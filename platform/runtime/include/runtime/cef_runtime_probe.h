@@ -1,0 +1,30 @@
+// What the runtime received and applied, read back from its own state (the web context it
+// created), for tests and diagnostics. Not used by the system's code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CefRuntimeProbe {
+  bool initialized = false;        // between a successful CefInitialize and CefShutdown
+  int initialize_calls = 0;        // CefInitialize calls that succeeded
+  int shutdown_calls = 0;
+  int no_sandbox = 0;
+  int multi_threaded_message_loop = 0;
+  int command_line_args_disabled = 0;
+  int single_process = 0;
+  int ignore_certificate_errors = 0;
+  std::string locale;              // as given
+  std::string command_line;        // the browser command line after the application's additions
+  std::string base_data_directory; // as the web context's data manager reports it
+  std::string base_cache_directory;
+  std::vector<std::string> preferred_languages;  // as applied to the web context
+  bool web_security_disabled = false;   // applied to every web view's settings
+  bool proxy_disabled = false;          // applied to the data manager
+  bool tls_errors_ignored = false;      // as the data manager reports it
+};
+
+CefRuntimeProbe CefGetRuntimeProbe();
+
+// When ZQGAME_RUNTIME_REPORT names a file, CefShutdown writes the probe there as key=value
+// lines (lists joined with ","), so tests of the whole program can read what the runtime got.

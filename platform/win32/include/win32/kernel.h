@@ -1,0 +1,112 @@
+// The kernel32 subset: module, command line, temporary folder, files, private-profile (INI)
+// files, code pages, resources, synchronisation, threads, time and the debug output.
+#pragma once
+
+#include "win32/types.h"
+
+// --- Errors --------------------------------------------------------------------------------
+DWORD GetLastError();
+void SetLastError(DWORD dwErrCode);
+
+// --- Module and command line -----------------------------------------------------------------
+// The executable's module handle for NULL; other names are not supported (NULL result).
+HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
+// Full path of the executable (/proc/self/exe). Truncates to nSize - 1 characters and returns
+// nSize with ERROR_INSUFFICIENT_BUFFER when the buffer is too small; 0 on failure.
+DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+// The process's own command line, each argument quoted where Windows rules require it.
+LPWSTR GetCommandLineW();
+
+// --- Temporary folder and files ---------------------------------------------------------------
+// Per-user temporary folder with a trailing "/": $TMPDIR, else $XDG_CACHE_HOME, else ~/.cache.
+// Returns the length without the terminator; the required size (terminator included) when
+// nBufferLength is too small, leaving the buffer untouched; 0 when no folder can be named.
+DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
+
+#define INVALID_FILE_ATTRIBUTES (static_cast<DWORD>(-1))
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+// Attributes of a file or folder (a symbolic link is described itself, never its target).
+DWORD GetFileAttributesW(LPCWSTR lpFileName);
+
+// --- Private-profile (INI) files --------------------------------------------------------------
+// Windows semantics: sections and keys compared without regard to case, values trimmed of
+// surrounding blanks and of one pair of enclosing quotes, the default (trimmed of trailing
+// blanks) when the file, section or key is missing, at most nSize - 1 characters copied.
+// Returns the number of characters copied. Files are UTF-8; invalid bytes read as U+FFFD.
+DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
+                               LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName);
+UINT GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName);
+// Writes key=value into the section, creating file and section as needed and keeping every
+// other line as it was. A NULL value deletes the key, a NULL key deletes the section. The file
+// is replaced atomically (temporary file in the same folder, then rename).
+BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString,
+                                LPCWSTR lpFileName);
+
+// --- Code pages ------------------------------------------------------------------------------
+// CP_ACP is the locale's character set (UTF-8 when the locale is C/POSIX).
+#define CP_ACP 0
+#define CP_UTF8 65001
+#define MB_ERR_INVALID_CHARS 0x00000008
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                        LPWSTR lpWideCharStr, int cchWideChar);
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                        LPBOOL lpUsedDefaultChar);
+
+// --- Resources (linked into the executable at build time) --------------------------------------
+#define MAKEINTRESOURCEW(i) (reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#define IS_INTRESOURCE(r) ((reinterpret_cast<ULONG_PTR>(r) >> 16) == 0)
+#define RT_ICON MAKEINTRESOURCEW(3)
+#define RT_GROUP_ICON MAKEINTRESOURCEW(14)
+HRSRC FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
+HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo);
+DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
+LPVOID LockResource(HGLOBAL hResData);
+BOOL FreeResource(HGLOBAL hResData);
+
+// --- Synchronisation -------------------------------------------------------------------------
+// A recursive lock, as on Windows.
+struct CRITICAL_SECTION {
+  void* m_pImpl;
+};
+typedef CRITICAL_SECTION* LPCRITICAL_SECTION;
+void InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+void EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+void LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+void DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
+LONG InterlockedIncrement(LONG volatile* lpAddend);
+LONG InterlockedDecrement(LONG volatile* lpAddend);
+LONG InterlockedExchange(LONG volatile* lpTarget, LONG value);
+LONG InterlockedCompareExchange(LONG volatile* lpDestination, LONG exchange, LONG comperand);
+
+// --- Threads, handles and time ---------------------------------------------------------------
+typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
+struct SECURITY_ATTRIBUTES;
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+#define INFINITE 0xFFFFFFFF
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_TIMEOUT 0x00000102L
+#define WAIT_FAILED 0xFFFFFFFF
+// Starts a thread running lpStartAddress(lpParameter). The handle stays valid, and the thread
+// object with it, until CloseHandle; a thread whose handle was closed runs on, detached.
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, size_t dwStackSize,
+                    LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
+                    DWORD dwCreationFlags, LPDWORD lpThreadId);
+// Waits for a thread to end.
+DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
+BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
+BOOL CloseHandle(HANDLE hObject);
+DWORD GetCurrentThreadId();
+DWORD GetCurrentProcessId();
+void Sleep(DWORD dwMilliseconds);
+DWORD GetTickCount();
+
+// --- Debug output ----------------------------------------------------------------------------
+// Written to standard error only when ZQGAME_DEBUG is set to a value other than "" and "0".
+void OutputDebugStringW(LPCWSTR lpOutputString);
+void OutputDebugStringA(LPCSTR lpOutputString);

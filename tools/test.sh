@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: unit, browser (real WebKit) and whole-program tests
+# in a normal build under a private X server, then the unit tests again under ASan+UBSan.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZQGAME_BUILD_DIR:-$root/build}
+asan_build=${ZQGAME_ASAN_BUILD_DIR:-$root/build-asan}
+jobs=$(nproc)
+
+bash "$root/tools/install-deps.sh"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQGAME_WERROR=ON
+cmake --build "$build" -j "$jobs"
+
+cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQGAME_WERROR=ON \
+  -DZQGAME_SANITIZE=ON -DZQGAME_BUILD_BENCH=OFF
+unit_targets=$(cd "$root/tests/unit" && for d in */; do
+  ls "$d"*.cpp >/dev/null 2>&1 && echo "unit_${d%/}"; done)
+# shellcheck disable=SC2086
+cmake --build "$asan_build" -j "$jobs" --target $unit_targets
+
+echo "== unit tests under ASan+UBSan"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$asan_build" -L unit --output-on-failure -j "$jobs"
+
+echo "== all tests"
+bash "$root/tools/with-display.sh" \
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# with-display.sh COMMAND...: runs COMMAND under a private X server (Xvfb) with a window
+# manager (openbox), then stops both. An X server of our own keeps tests away from the
+# desktop of whoever runs them, and global hot keys grabbed by one test from the others.
+set -uo pipefail
+
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/zqgame-display.XXXXXX")
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$workdir"
+}
+trap cleanup EXIT INT TERM
+
+# -displayfd lets the server pick a free display number and tell us which.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$workdir/display" \
+  >"$workdir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$workdir/display" ] && break
+  sleep 0.1
+done
+if [ ! -s "$workdir/display" ]; then
+  echo "with-display: Xvfb did not start" >&2
+  cat "$workdir/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$workdir/display")"
+
+openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+wm_pid=$!
+# Give the window manager a moment to take the screen before windows appear.
+for _ in $(seq 1 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+"$@"
