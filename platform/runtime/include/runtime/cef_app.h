@@ -55,10 +55,14 @@ struct CefSettings {
 int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application,
                       void* windows_sandbox_info);
 // Main thread, once. Builds the browser command line (the process's own one unless
-// command_line_args_disabled), lets the application add to it, creates the web context from
-// the settings and the switches, then calls OnContextInitialized. False when the display or
-// the web context cannot be had, or when called twice.
+// command_line_args_disabled, then only the program), lets the application add to it, makes
+// it the global command line, brings GTK up, creates the web context from the settings and
+// the switches, then calls OnContextInitialized on this thread before returning. False when
+// the display or the web context cannot be had (only the command line is kept then), or on
+// any call after the first, whatever the first one returned.
 bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
                    CefRefPtr<CefApp> application, void* windows_sandbox_info);
-// Main thread, after the message loop. Releases the web context and the application.
+// Main thread, after the message loop. Writes the report (see cef_runtime_probe.h) when
+// asked, then releases the web context and the application. Safe without a successful
+// CefInitialize: it then only counts the call and writes the report.
 void CefShutdown();

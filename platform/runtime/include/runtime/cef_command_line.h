@@ -1,5 +1,6 @@
 // Command line of a runtime process: program, switches ("--name" or "--name=value"; names are
-// kept lower-case and without their prefix) and arguments.
+// kept lower-case and without their prefix) and arguments. An argument starting with "-" or
+// "--" is a switch, up to a lone "--", after which every argument is a plain one.
 #pragma once
 
 #include <map>
@@ -28,11 +29,14 @@ class CefCommandLine : public virtual CefBase {
 
   CefString GetProgram() const;
   void SetProgram(const CefString& program);
-  // The whole line, Windows-quoted.
+  // The whole line, Windows-quoted: program, switches in their order, then the arguments
+  // (after a "--" when one of them would otherwise read as a switch).
   CefString GetCommandLineString() const;
+  // The same as separate, unquoted elements.
   void GetArgv(std::vector<CefString>& argv) const;
 
   bool HasSwitches() const;
+  // Names are looked up without regard to case and with or without their prefix.
   bool HasSwitch(const CefString& name) const;
   CefString GetSwitchValue(const CefString& name) const;
   void GetSwitches(SwitchMap& switches) const;
@@ -47,8 +51,9 @@ class CefCommandLine : public virtual CefBase {
  private:
   CefCommandLine() = default;
 
-  std::vector<CefString> m_argv;  // program, then switches and arguments in order
-  SwitchMap m_switches;
+  CefString m_program;
+  std::vector<CefString> m_switchOrder;  // names in the order they first appeared
+  SwitchMap m_switches;                  // name -> value; a later duplicate replaced the value
   ArgumentList m_arguments;
 
   IMPLEMENT_REFCOUNTING(CefCommandLine);

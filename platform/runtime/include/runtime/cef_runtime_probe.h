@@ -24,7 +24,11 @@ struct CefRuntimeProbe {
   bool tls_errors_ignored = false;      // as the data manager reports it
 };
 
+// Main thread (it asks the live data manager). After CefShutdown the fields read from it are
+// empty again; the others keep what was applied.
 CefRuntimeProbe CefGetRuntimeProbe();
 
 // When ZQGAME_RUNTIME_REPORT names a file, CefShutdown writes the probe there as key=value
 // lines (lists joined with ","), so tests of the whole program can read what the runtime got.
+// One line per field in the order above, keys are the field names, flags are 1 or 0. It is
+// written while the context is still live, with shutdown_calls already counting that call.

@@ -1,0 +1,80 @@
+// Bringing the runtime up and down in the browser process.
+#include <cstdlib>
+#include <vector>
+
+#include "RuntimeReport.h"
+#include "RuntimeState.h"
+#include "WebContextFactory.h"
+#include "runtime/cef_app.h"
+#include "runtime/cef_runtime_probe.h"
+#include "win32/GtkGlue.h"
+#include "win32/kernel.h"
+
+namespace {
+
+// The executable's path, however long.
+CefString ModuleFileName() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD nSize = static_cast<DWORD>(buffer.size());
+    const DWORD nLength = GetModuleFileNameW(nullptr, buffer.data(), nSize);
+    if (nLength == 0) return CefString();
+    if (nLength < nSize) return CefString(std::wstring(buffer.data(), nLength));
+    if (buffer.size() > 1u << 16) return CefString();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+CefRefPtr<CefCommandLine> BrowserCommandLine(const CefSettings& settings) {
+  CefRefPtr<CefCommandLine> commandLine = CefCommandLine::CreateCommandLine();
+  if (settings.command_line_args_disabled)
+    commandLine->SetProgram(ModuleFileName());
+  else
+    commandLine->InitFromString(CefString(GetCommandLineW()));
+  return commandLine;
+}
+
+}  // namespace
+
+bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
+                   CefRefPtr<CefApp> application, void* windows_sandbox_info) {
+  (void)args;
+  (void)windows_sandbox_info;
+  CRuntimeState& state = CRuntimeState::Get();
+  if (!state.ClaimInitialize()) return false;
+
+  CefRefPtr<CefCommandLine> commandLine = BrowserCommandLine(settings);
+  if (application) application->OnBeforeCommandLineProcessing(CefString(), commandLine);
+  state.SetGlobalCommandLine(*commandLine);
+
+  // WebKit needs GTK, and GTK a display; without one the runtime stays down.
+  if (!Win32EnsureGtk()) return false;
+
+  RuntimeSetup setup;
+  if (!CreateWebContext(settings, *commandLine, setup)) return false;
+  setup.app = application;
+  setup.settings = settings;
+  state.Attach(std::move(setup));
+
+  if (application) {
+    CefRefPtr<CefBrowserProcessHandler> handler = application->GetBrowserProcessHandler();
+    if (handler) handler->OnContextInitialized();
+  }
+  return true;
+}
+
+void CefShutdown() {
+  CRuntimeState& state = CRuntimeState::Get();
+  state.CountShutdown();
+
+  // Written while the context is still live, so the report shows what WebKit really used;
+  // its counts already include this shutdown.
+  if (const char* pszReport = std::getenv("ZQGAME_RUNTIME_REPORT"))
+    WriteRuntimeReport(pszReport, state.Probe());
+
+  RuntimeSetup setup = state.Detach();
+  ReleaseWebContext(setup);
+  setup.app = nullptr;  // the application's last reference may go here
+}
+
+CefRuntimeProbe CefGetRuntimeProbe() { return CRuntimeState::Get().Probe(); }

@@ -1,0 +1,67 @@
+// The browser runtime's process-wide state: the global command line and, between
+// CefInitialize and CefShutdown, the web context with everything applied to it. Runtime code
+// that creates web views reads the context and the per-view flags from here; nothing outside
+// the runtime sees this header.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "runtime/cef_app.h"
+#include "runtime/cef_runtime_probe.h"
+
+// What a successful CefInitialize hands over to the state, and gets back at shutdown.
+struct RuntimeSetup {
+  WebKitWebsiteDataManager* pDataManager = nullptr;  // one reference owned
+  WebKitWebContext* pWebContext = nullptr;           // one reference owned
+  CefRefPtr<CefApp> app;
+  CefSettings settings;
+  std::vector<std::string> preferredLanguages;
+  bool bWebSecurityDisabled = false;
+  bool bProxyDisabled = false;
+};
+
+class CRuntimeState {
+ public:
+  static CRuntimeState& Get();
+
+  // Any thread. A copy, so nobody can change the runtime's line behind its back; an empty
+  // command line before one was set.
+  CefRefPtr<CefCommandLine> CopyGlobalCommandLine() const;
+  void SetGlobalCommandLine(const CefCommandLine& commandLine);
+
+  // Any thread. Whether web views must turn off the same-origin checks
+  // ("disable-web-security" on the browser command line).
+  bool IsWebSecurityDisabled() const;
+  bool IsInitialized() const;
+
+  // Main thread. The context for new web views; null outside CefInitialize..CefShutdown.
+  WebKitWebContext* GetWebContext() const;
+
+  // Main thread. True for the first call in the process only: the runtime can be brought
+  // up once.
+  bool ClaimInitialize();
+  void Attach(RuntimeSetup&& setup);
+  void CountShutdown();
+  // Hands back the live objects Attach took (none when nothing was attached) and marks the
+  // runtime down; what was applied stays readable in the probe. The caller releases them
+  // outside the state's lock, since an application's destructor may call back into the
+  // runtime.
+  RuntimeSetup Detach();
+
+  CefRuntimeProbe Probe() const;
+
+ private:
+  CRuntimeState() = default;
+
+  mutable std::mutex m_lock;
+  CefRefPtr<CefCommandLine> m_globalCommandLine;
+  RuntimeSetup m_setup;
+  bool m_bClaimed = false;
+  bool m_bInitialized = false;
+  int m_nInitializeCalls = 0;
+  int m_nShutdownCalls = 0;
+};

@@ -1,0 +1,65 @@
+#include "WebContextFactory.h"
+
+#include <string>
+
+namespace {
+
+WebKitWebsiteDataManager* CreateDataManager(const std::string& strCachePath) {
+  if (strCachePath.empty()) return webkit_website_data_manager_new_ephemeral();
+
+  // One folder holds everything the engine keeps, so clearing the cache folder clears it all.
+  WebKitWebsiteDataManager* pManager =
+      webkit_website_data_manager_new("base-data-directory", strCachePath.c_str(),
+                                      "base-cache-directory", strCachePath.c_str(), nullptr);
+  if (!pManager) return nullptr;
+  // Without a persistent store the session cookies (the login) would be lost at exit.
+  const std::string strCookies = strCachePath + "/Cookies";
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(pManager),
+                                               strCookies.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  return pManager;
+}
+
+}  // namespace
+
+bool CreateWebContext(const CefSettings& settings, const CefCommandLine& commandLine,
+                      RuntimeSetup& setup) {
+  WebKitWebsiteDataManager* pManager = CreateDataManager(settings.cache_path.ToString());
+  if (!pManager) return false;
+
+  const bool bNoProxy = commandLine.HasSwitch("no-proxy-server");
+  if (bNoProxy)
+    webkit_website_data_manager_set_network_proxy_settings(pManager, WEBKIT_NETWORK_PROXY_MODE_NO_PROXY,
+                                                           nullptr);
+  webkit_website_data_manager_set_tls_errors_policy(
+      pManager, settings.ignore_certificate_errors ? WEBKIT_TLS_ERRORS_POLICY_IGNORE
+                                                   : WEBKIT_TLS_ERRORS_POLICY_FAIL);
+
+  WebKitWebContext* pContext = webkit_web_context_new_with_website_data_manager(pManager);
+  if (!pContext) {
+    g_object_unref(pManager);
+    return false;
+  }
+
+  std::vector<std::string> languages;
+  if (!settings.locale.empty()) {
+    languages.push_back(settings.locale.ToString());
+    const gchar* const list[] = {languages[0].c_str(), nullptr};
+    webkit_web_context_set_preferred_languages(pContext, list);
+  }
+
+  setup.pDataManager = pManager;
+  setup.pWebContext = pContext;
+  setup.preferredLanguages = std::move(languages);
+  setup.bProxyDisabled = bNoProxy;
+  setup.bWebSecurityDisabled = commandLine.HasSwitch("disable-web-security");
+  return true;
+}
+
+void ReleaseWebContext(RuntimeSetup& setup) {
+  // The context first: it holds its own reference to the manager.
+  if (setup.pWebContext) g_object_unref(setup.pWebContext);
+  if (setup.pDataManager) g_object_unref(setup.pDataManager);
+  setup.pWebContext = nullptr;
+  setup.pDataManager = nullptr;
+}

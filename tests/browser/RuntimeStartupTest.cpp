@@ -1,0 +1,185 @@
+// Start-ups of the runtime that this process cannot do itself, since the runtime comes up
+// only once per process: each case starts a copy of this test program, which brings the
+// runtime up and down and leaves the shutdown report behind. Needs a display (run under Xvfb)
+// except for the case that takes it away.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "runtime/cef_app.h"
+
+extern char** environ;
+
+namespace {
+
+using Report = std::map<std::string, std::string>;
+
+Report ReadReport(const std::string& strPath) {
+  Report values;
+  std::ifstream in(strPath);
+  for (std::string line; std::getline(in, line);) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+std::string TempPath(const char* pszTemplate, bool bFolder) {
+  std::string strPath = std::string("/tmp/") + pszTemplate;
+  if (bFolder) return mkdtemp(strPath.data()) ? strPath : std::string();
+  const int fd = mkstemp(strPath.data());
+  if (fd < 0) return std::string();
+  close(fd);
+  return strPath;
+}
+
+bool HasDisplay() {
+  const char* pszDisplay = std::getenv("DISPLAY");
+  return pszDisplay && *pszDisplay;
+}
+
+// Gives the browser process two of the program's switches and tells when it is gone.
+class CSwitchApp : public CefApp {
+ public:
+  explicit CSwitchApp(bool* pDestroyed) : m_pDestroyed(pDestroyed) {}
+  ~CSwitchApp() override { *m_pDestroyed = true; }
+
+  void OnBeforeCommandLineProcessing(const CefString& process_type,
+                                     CefRefPtr<CefCommandLine> command_line) override {
+    if (!process_type.empty()) return;
+    command_line->AppendSwitch("--disable-web-security");
+    command_line->AppendSwitch("no-proxy-server");
+  }
+
+ private:
+  bool* m_pDestroyed;
+  IMPLEMENT_REFCOUNTING(CSwitchApp);
+};
+
+constexpr char kChildVariable[] = "ZQGAME_TEST_STARTUP_CHILD";
+
+struct StartupCase {
+  const char* name;
+  bool bKeepDisplay;
+  int nArgsDisabled;
+  bool bWithCache;
+  int nIgnoreCertificateErrors;
+  std::vector<std::string> extraArgs;
+  Report expected;                 // report lines, plus what the copy appends about itself
+  std::vector<std::string> inLine;  // found in the reported command line
+};
+
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
+class RuntimeStartup : public ::testing::TestWithParam<StartupCase> {};
+
+// In the copy: one start-up and shutdown; the report gets the copy's own observations.
+[[noreturn]] void RunStartupChild(const StartupCase& c, const char* pszReport) {
+  bool bDestroyed = false;
+  const std::string strCache = c.bWithCache ? TempPath("zq-cache-XXXXXX", true) : std::string();
+  CefSettings settings;
+  settings.command_line_args_disabled = c.nArgsDisabled;
+  settings.ignore_certificate_errors = c.nIgnoreCertificateErrors;
+  settings.cache_path = strCache;
+  CefRefPtr<CSwitchApp> app = new CSwitchApp(&bDestroyed);
+  const bool bResult = CefInitialize(CefMainArgs(), settings, app.get(), nullptr);
+  app = nullptr;
+  const bool bHeld = !bDestroyed;
+  CefShutdown();
+  std::ofstream out(pszReport, std::ios::app);
+  out << "child_initialize=" << bResult << "\n"
+      << "child_app_held_after_initialize=" << bHeld << "\n"
+      << "child_app_destroyed_after_shutdown=" << bDestroyed << "\n";
+  out.close();
+  std::error_code ec;
+  if (!strCache.empty()) std::filesystem::remove_all(strCache, ec);
+  std::_Exit(0);
+}
+
+int RunSelf(const StartupCase& c, const std::string& strReport) {
+  const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::vector<std::string> args = {"/proc/self/exe", std::string("--gtest_filter=") +
+                                                         pInfo->test_suite_name() + "." + pInfo->name()};
+  args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (!c.bKeepDisplay && (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0))
+      continue;
+    env.push_back(entry);
+  }
+  env.push_back(std::string(kChildVariable) + "=1");
+  env.push_back("ZQGAME_RUNTIME_REPORT=" + strReport);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int nStatus = 0;
+  if (waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus)) return -1;
+  return WEXITSTATUS(nStatus);
+}
+
+TEST_P(RuntimeStartup, CopyOfTheProgramReportsItsStartup) {
+  const StartupCase& c = GetParam();
+  if (const char* pszChild = std::getenv(kChildVariable); pszChild && *pszChild)
+    RunStartupChild(c, std::getenv("ZQGAME_RUNTIME_REPORT"));
+  if (c.bKeepDisplay && !HasDisplay()) GTEST_SKIP() << "needs a display (DISPLAY is not set)";
+
+  const std::string strReport = TempPath("zq-report-XXXXXX", false);
+  ASSERT_EQ(RunSelf(c, strReport), 0);
+  const Report report = ReadReport(strReport);
+  std::remove(strReport.c_str());
+  for (const auto& [key, value] : c.expected) {
+    auto it = report.find(key);
+    ASSERT_NE(it, report.end()) << key;
+    EXPECT_EQ(it->second, value) << key;
+  }
+  for (const std::string& strPart : c.inLine)
+    EXPECT_NE(report.at("command_line").find(strPart), std::string::npos) << strPart;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RuntimeStartup,
+    ::testing::Values(
+        StartupCase{"WithoutADisplayInitializeFailsAndKeepsOnlyTheCommandLine", false, 1, true, 0, {},
+                    {{"child_initialize", "0"},
+                     {"child_app_held_after_initialize", "0"},
+                     {"initialized", "0"},
+                     {"initialize_calls", "0"},
+                     {"base_data_directory", ""},
+                     {"proxy_disabled", "0"},
+                     {"web_security_disabled", "0"}},
+                    // The application's switches are kept even though the engine stayed down.
+                    {"--no-proxy-server", "--disable-web-security"}},
+        StartupCase{"OwnCommandLineAndNoCacheFolderGiveAnEphemeralStore", true, 0, false, 1,
+                    {"--Lang=fr", "page.html"},
+                    {{"child_initialize", "1"},
+                     {"child_app_held_after_initialize", "1"},
+                     {"child_app_destroyed_after_shutdown", "1"},
+                     {"initialized", "1"},
+                     {"command_line_args_disabled", "0"},
+                     {"base_data_directory", ""},
+                     {"base_cache_directory", ""},
+                     {"preferred_languages", ""},
+                     {"tls_errors_ignored", "1"},
+                     {"proxy_disabled", "1"}},
+                    {"--lang=fr", "page.html", "--gtest_filter=", "--no-proxy-server"}}),
+    [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
