@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "TempFolder.h"
+#include "app/Startup.h"
+#include "win32/kernel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+std::wstring ReadIni(const std::string& strPath, const wchar_t* pszSection, const wchar_t* pszKey) {
+  WCHAR szValue[64] = {};
+  GetPrivateProfileStringW(pszSection, pszKey, L"<missing>", szValue, 64, Wide(strPath).c_str());
+  return szValue;
+}
+
+// A program folder with Config.ini and a cache folder beside it.
+class ConfigIni : public testing::Test {
+ protected:
+  std::string Config() const { return m_temp / "Config.ini"; }
+  std::string Cache() const { return m_temp / "cache/ZQGame"; }
+
+  void Apply(const std::string& strCacheDir) {
+    CClientContext context;
+    context.m_strCacheDir = Wide(strCacheDir).c_str();
+    testing::internal::CaptureStdout();  // the cleaner's lines
+    ApplyConfigIni(context, Wide(Config()).c_str());
+    testing::internal::GetCapturedStdout();
+  }
+
+  CTempFolder m_temp;
+};
+
+TEST_F(ConfigIni, FirstStartCreatesTheFileWithItsThreeValuesInOrder) {
+  WriteFile(Cache() + "/kept");
+  Apply(Cache());
+  const std::string strFile = ReadFile(Config());
+  size_t nClear = strFile.find("ClearCache=0");
+  size_t nCount = strFile.find("RunCount=1");
+  size_t nVersion = strFile.find("Version=1.1.2-TF");
+  ASSERT_NE(nClear, std::string::npos) << strFile;
+  ASSERT_NE(nCount, std::string::npos) << strFile;
+  ASSERT_NE(nVersion, std::string::npos) << strFile;
+  EXPECT_LT(strFile.find("[Common]"), nClear);
+  EXPECT_LT(nClear, nCount);
+  EXPECT_LT(nCount, strFile.find("[GameInfo]"));
+  EXPECT_LT(strFile.find("[GameInfo]"), nVersion);
+  EXPECT_TRUE(fs::exists(Cache() + "/kept")) << "no cleaning on a first start";
+}
+
+struct SRunCase {
+  const char* pszName;
+  std::string strRunCount;
+  std::wstring strExpected;
+};
+
+class RunCountCases : public ConfigIni, public testing::WithParamInterface<SRunCase> {};
+
+TEST_P(RunCountCases, CountsTheStart) {
+  WriteFile(Config(), "[Common]\nClearCache=0\nRunCount=" + GetParam().strRunCount + "\n");
+  Apply(Cache());
+  EXPECT_EQ(ReadIni(Config(), L"Common", L"RunCount"), GetParam().strExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigIni, RunCountCases,
+    testing::Values(SRunCase{"Seven", "7", L"8"}, SRunCase{"Letters", "abc", L"1"},
+                    SRunCase{"Empty", "", L"1"}, SRunCase{"LeadingDigits", "12abc", L"13"},
+                    SRunCase{"Largest", "2147483647", L"2147483647"},
+                    SRunCase{"Huge", "99999999999999999999", L"2147483647"}),
+    [](const testing::TestParamInfo<SRunCase>& info) { return std::string(info.param.pszName); });
+
+TEST_F(ConfigIni, MissingRunCountStartsFromOne) {
+  WriteFile(Config(), "[Common]\nClearCache=0\n");
+  Apply(Cache());
+  EXPECT_EQ(ReadIni(Config(), L"Common", L"RunCount"), L"1");
+}
+
+struct SClearCase {
+  const char* pszName;
+  std::string strValue;
+  bool bCacheDirUsable;
+  bool bCleaned;
+  std::wstring strAfter;
+};
+
+class ClearCacheCases : public ConfigIni, public testing::WithParamInterface<SClearCase> {};
+
+TEST_P(ClearCacheCases, CleansOnlyForExactlyOneAndResetsOnlyWhenTheCleanerRan) {
+  const SClearCase& c = GetParam();
+  WriteFile(Config(), "[Common]\nClearCache=" + c.strValue + "\nRunCount=3\n");
+  WriteFile(Cache() + "/Cache/data_0");
+  Apply(c.bCacheDirUsable ? Cache() : "ZQGame");
+  EXPECT_EQ(!fs::exists(Cache() + "/Cache"), c.bCleaned);
+  EXPECT_EQ(ReadIni(Config(), L"Common", L"ClearCache"), c.strAfter);
+  EXPECT_EQ(ReadIni(Config(), L"Common", L"RunCount"), L"4");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigIni, ClearCacheCases,
+    testing::Values(SClearCase{"One", "1", true, true, L"0"},
+                    SClearCase{"ZeroOne", "01", true, false, L"01"},
+                    SClearCase{"True", "true", true, false, L"true"},
+                    SClearCase{"Zero", "0", true, false, L"0"},
+                    SClearCase{"OneButCleanerDeclines", "1", false, false, L"1"}),
+    [](const testing::TestParamInfo<SClearCase>& info) { return std::string(info.param.pszName); });
+
+TEST(GameName, MissingFileGivesNullAndMissingKeyGivesEmpty) {
+  CTempFolder temp;
+  std::wstring strFolder = Wide(temp.Path().string());
+  EXPECT_STREQ(ReadGameName(strFolder.c_str()).GetData(), L"null");
+
+  WriteFile(temp / "k7zq_total_info.ini", "[INFO]\nother=1\n");
+  EXPECT_STREQ(ReadGameName(strFolder.c_str()).GetData(), L"");
+
+  WriteFile(temp / "k7zq_total_info.ini", "[info]\nGameName = \xE8\x8B\x8D\xE5\xB2\x9A\n");
+  EXPECT_STREQ(ReadGameName(strFolder.c_str()).GetData(), L"苍岚");
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class CScopedEnv {
+ public:
+  CScopedEnv(const char* pszName, const std::string& strValue) : m_pszName(pszName) {
+    if (const char* pszOld = getenv(pszName)) m_old = pszOld;
+    setenv(pszName, strValue.c_str(), 1);
+  }
+  ~CScopedEnv() {
+    if (m_old) setenv(m_pszName, m_old->c_str(), 1);
+    else unsetenv(m_pszName);
+  }
+
+ private:
+  const char* m_pszName;
+  std::optional<std::string> m_old;
+};
+
+TEST(CacheDir, IsTheTemporaryFolderFollowedByTheProductName) {
+  CScopedEnv env("TMPDIR", "/var/tmp/player");
+  EXPECT_STREQ(BuildCacheDir().GetData(), L"/var/tmp/player/ZQGame");
+}
+
+TEST(CacheDir, TemporaryFolderTooLongGivesTheBareName) {
+  CScopedEnv env("TMPDIR", "/" + std::string(300, 't'));
+  EXPECT_STREQ(BuildCacheDir().GetData(), L"ZQGame");
+  // The longest cache path that fits a path buffer is 259 characters.
+  CScopedEnv fits("TMPDIR", "/" + std::string(251, 't'));
+  EXPECT_EQ(BuildCacheDir().GetLength(), 259);
+  CScopedEnv noRoom("TMPDIR", "/" + std::string(252, 't'));
+  EXPECT_STREQ(BuildCacheDir().GetData(), L"ZQGame") << "no room left for the name";
+}
+
+TEST(RuntimeSettings, AreTheBrowserProcessSettings) {
+  CefSettings settings;
+  FillRuntimeSettings(settings, L"/home/p/.cache/ZQGame");
+  EXPECT_EQ(settings.no_sandbox, 1);
+  EXPECT_EQ(settings.multi_threaded_message_loop, 1);
+  EXPECT_EQ(settings.command_line_args_disabled, 1);
+  EXPECT_EQ(settings.single_process, 0);
+  EXPECT_EQ(settings.ignore_certificate_errors, 0);
+  EXPECT_EQ(settings.cache_path.ToString(), "/home/p/.cache/ZQGame");
+  EXPECT_EQ(settings.locale.ToString(), "zh-CN");
+}
+
+TEST(ProgramFolder, IsTheExecutablesFolderWithoutSeparator) {
+  std::string strExe = fs::read_symlink("/proc/self/exe").string();
+  EXPECT_EQ(std::wstring(GetProgramFolder().GetData()), Wide(strExe.substr(0, strExe.rfind('/'))));
+}
+
+}  // namespace
