@@ -1,0 +1,289 @@
+// Code page conversions. UTF-8 is built in; the ANSI code page is the character set of the
+// user's locale, and other numbered code pages go through iconv.
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "Utf8.h"
+#include "win32/kernel.h"
+
+namespace {
+
+constexpr UINT kCpOemcp = 1;
+constexpr UINT kCpMacCp = 2;
+constexpr UINT kCpThreadAcp = 3;
+constexpr DWORD kErrorInvalidFlags = 1004;
+constexpr DWORD kMbKnownFlags = 0x1 | 0x2 | 0x4 | MB_ERR_INVALID_CHARS;
+constexpr DWORD kWcErrInvalidChars = 0x80;
+constexpr DWORD kWcKnownFlags = 0x10 | 0x20 | 0x40 | kWcErrInvalidChars | 0x200 | 0x400;
+
+// An empty codeset means UTF-8.
+const std::string& AnsiCodeset() {
+  static const std::string s_codeset = [] {
+    // The process's own C locale stays "C" (see WinMain.cpp); the environment says what the
+    // user's text is in, so ask it without changing the process's locale.
+    locale_t hLocale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (!hLocale) return std::string();
+    std::string codeset = nl_langinfo_l(CODESET, hLocale);
+    freelocale(hLocale);
+    // The C locale's ASCII is taken as UTF-8: ASCII text reads the same either way, and
+    // anything else from a C-locale environment (file names, say) is UTF-8 in practice.
+    if (codeset.empty() || codeset == "ANSI_X3.4-1968" ||
+        strcasecmp(codeset.c_str(), "UTF-8") == 0 || strcasecmp(codeset.c_str(), "UTF8") == 0)
+      return std::string();
+    iconv_t hProbe = iconv_open(codeset.c_str(), "WCHAR_T");
+    if (hProbe == reinterpret_cast<iconv_t>(-1)) return std::string();
+    iconv_close(hProbe);
+    return codeset;
+  }();
+  return s_codeset;
+}
+
+// The iconv name of a code page; false when the code page is unknown. An empty name is UTF-8.
+bool CodesetOf(UINT nCodePage, std::string& codeset) {
+  struct Named {
+    UINT nCodePage;
+    const char* pszCodeset;
+  };
+  static constexpr Named kNamed[] = {
+      {20127, "ANSI_X3.4-1968"}, {20866, "KOI8-R"}, {21866, "KOI8-U"},    {20932, "EUC-JP"},
+      {51932, "EUC-JP"},         {51949, "EUC-KR"}, {20936, "GB2312"},    {54936, "GB18030"},
+      {50220, "ISO-2022-JP"},    {65000, "UTF-7"},  {10000, "MACINTOSH"}, {28603, "ISO-8859-13"},
+      {28605, "ISO-8859-15"},
+  };
+  switch (nCodePage) {
+    case CP_ACP:
+    case kCpOemcp:
+    case kCpMacCp:
+    case kCpThreadAcp:
+      codeset = AnsiCodeset();
+      return true;
+    case CP_UTF8:
+      codeset.clear();
+      return true;
+    case 1200:
+    case 1201:
+    case 12000:
+    case 12001:
+      return false;  // UTF-16 and UTF-32 are wide-only code pages on Windows.
+    default:
+      break;
+  }
+  const Named* pNamed = std::find_if(std::begin(kNamed), std::end(kNamed), [&](const Named& named) {
+    return named.nCodePage == nCodePage;
+  });
+  if (pNamed != std::end(kNamed)) {
+    codeset = pNamed->pszCodeset;
+  } else if (nCodePage >= 28591 && nCodePage <= 28599) {
+    codeset = "ISO-8859-" + std::to_string(nCodePage - 28590);
+  } else {
+    codeset = "CP" + std::to_string(nCodePage);
+  }
+  iconv_t hProbe = iconv_open(codeset.c_str(), "WCHAR_T");
+  if (hProbe == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(hProbe);
+  return true;
+}
+
+class CIconv {
+ public:
+  CIconv(const char* pszTo, const char* pszFrom) : m_h(iconv_open(pszTo, pszFrom)) {}
+  ~CIconv() {
+    if (Valid()) iconv_close(m_h);
+  }
+  CIconv(const CIconv&) = delete;
+  CIconv& operator=(const CIconv&) = delete;
+  bool Valid() const { return m_h != reinterpret_cast<iconv_t>(-1); }
+  iconv_t Get() const { return m_h; }
+
+ private:
+  iconv_t m_h;
+};
+
+// Runs iconv over the whole input into out. At a sequence the source does not contain or the
+// target cannot take, onBad appends its replacement and returns how many input bytes to skip.
+// False when iconv itself fails.
+template <class OnBad>
+bool RunIconv(const CIconv& conv, const char* pInput, size_t nInput, std::string& out,
+              OnBad onBad) {
+  char* pIn = const_cast<char*>(pInput);
+  size_t nLeft = nInput;
+  char buffer[4096];
+  bool bFlushing = false;
+  for (;;) {
+    char* pOut = buffer;
+    size_t nRoom = sizeof(buffer);
+    // Once the text is done, a null input flushes the shift state of stateful encodings.
+    const size_t nResult = bFlushing ? iconv(conv.Get(), nullptr, nullptr, &pOut, &nRoom)
+                                     : iconv(conv.Get(), &pIn, &nLeft, &pOut, &nRoom);
+    const int nError = errno;
+    out.append(buffer, static_cast<size_t>(pOut - buffer));
+    if (nResult != static_cast<size_t>(-1)) {
+      if (bFlushing) return true;
+      bFlushing = nLeft == 0;
+      continue;
+    }
+    if (nError == E2BIG) continue;
+    if (bFlushing || (nError != EILSEQ && nError != EINVAL)) return false;
+    const size_t nSkip = std::min(onBad(out), nLeft);
+    pIn += nSkip;
+    nLeft -= nSkip;
+    bFlushing = nLeft == 0;
+  }
+}
+
+bool Validate(const void* pInput, int nInput, const void* pOutput, int nOutput) {
+  if (!pInput || nInput == 0 || nInput < -1 || nOutput < 0 || (!pOutput && nOutput > 0) ||
+      (pInput == pOutput)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  return true;
+}
+
+template <class Char>
+int CopyOut(const std::basic_string<Char>& result, Char* pOutput, int nOutput) {
+  if (result.empty()) {
+    // Input that converts to nothing (a lone shift sequence) is reported as Windows does.
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
+  if (result.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  const int nNeeded = static_cast<int>(result.size());
+  if (nOutput == 0) return nNeeded;
+  if (nNeeded > nOutput) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::copy(result.begin(), result.end(), pOutput);
+  return nNeeded;
+}
+
+}  // namespace
+
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                        LPWSTR lpWideCharStr, int cchWideChar) {
+  if (!Validate(lpMultiByteStr, cbMultiByte, lpWideCharStr, cchWideChar)) return 0;
+  std::string codeset;
+  if (!CodesetOf(CodePage, codeset)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // UTF-8 has no composition or glyph options on Windows either.
+  const DWORD dwAllowed = CodePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : kMbKnownFlags;
+  if (dwFlags & ~dwAllowed) {
+    SetLastError(kErrorInvalidFlags);
+    return 0;
+  }
+  // -1: the text runs to its terminator, which is converted (and counted) with it.
+  const size_t nInput =
+      cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
+  const bool bStrict = (dwFlags & MB_ERR_INVALID_CHARS) != 0;
+
+  std::wstring result;
+  bool bInvalid = false;
+  if (codeset.empty()) {
+    result = Win32DecodeUtf8(std::string_view(lpMultiByteStr, nInput), &bInvalid);
+  } else {
+    CIconv conv("WCHAR_T", codeset.c_str());
+    std::string wideBytes;
+    const bool bOk =
+        conv.Valid() && RunIconv(conv, lpMultiByteStr, nInput, wideBytes, [&](std::string& out) {
+          bInvalid = true;
+          const wchar_t replacement = L'\uFFFD';
+          out.append(reinterpret_cast<const char*>(&replacement), sizeof(replacement));
+          return size_t{1};
+        });
+    if (!bOk) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    result.resize(wideBytes.size() / sizeof(wchar_t));
+    std::memcpy(result.data(), wideBytes.data(), result.size() * sizeof(wchar_t));
+  }
+  if (bInvalid && bStrict) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
+  return CopyOut(result, lpWideCharStr, cchWideChar);
+}
+
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                        LPBOOL lpUsedDefaultChar) {
+  if (!Validate(lpWideCharStr, cchWideChar, lpMultiByteStr, cbMultiByte)) return 0;
+  std::string codeset;
+  if (!CodesetOf(CodePage, codeset)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // Windows refuses a default character for UTF-8 asked for by number: every character has
+  // a UTF-8 form, so the caller has misunderstood something.
+  const bool bUtf8ByNumber = CodePage == CP_UTF8 || CodePage == 65000;
+  if (bUtf8ByNumber && (lpDefaultChar || lpUsedDefaultChar)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const DWORD dwAllowed = bUtf8ByNumber ? kWcErrInvalidChars : kWcKnownFlags;
+  if (dwFlags & ~dwAllowed) {
+    SetLastError(kErrorInvalidFlags);
+    return 0;
+  }
+  const size_t nInput =
+      cchWideChar == -1 ? std::wcslen(lpWideCharStr) + 1 : static_cast<size_t>(cchWideChar);
+  const std::wstring_view input(lpWideCharStr, nInput);
+  const bool bStrict = (dwFlags & kWcErrInvalidChars) != 0;
+
+  std::string result;
+  bool bUsedDefault = false;
+  if (codeset.empty()) {
+    if (bStrict && !std::all_of(input.begin(), input.end(), Win32IsScalarValue)) {
+      SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+      return 0;
+    }
+    if (lpDefaultChar) {
+      // The ANSI code page here is UTF-8: only code points that are no character need the
+      // caller's default.
+      for (wchar_t c : input) {
+        if (Win32IsScalarValue(c)) {
+          result += Win32EncodeUtf8(std::wstring_view(&c, 1));
+        } else {
+          result += lpDefaultChar;
+          bUsedDefault = true;
+        }
+      }
+    } else {
+      result = Win32EncodeUtf8(input, &bUsedDefault);
+    }
+  } else {
+    if (bStrict && !std::all_of(input.begin(), input.end(), Win32IsScalarValue)) {
+      SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+      return 0;
+    }
+    const char* pszDefault = lpDefaultChar ? lpDefaultChar : "?";
+    CIconv conv(codeset.c_str(), "WCHAR_T");
+    const bool bOk =
+        conv.Valid() && RunIconv(conv, reinterpret_cast<const char*>(input.data()),
+                                 input.size() * sizeof(wchar_t), result, [&](std::string& out) {
+                                   bUsedDefault = true;
+                                   out += pszDefault;
+                                   return sizeof(wchar_t);
+                                 });
+    if (!bOk) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+  }
+  if (lpUsedDefaultChar) *lpUsedDefaultChar = bUsedDefault ? TRUE : FALSE;
+  return CopyOut(result, lpMultiByteStr, cbMultiByte);
+}

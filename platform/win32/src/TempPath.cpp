@@ -1,0 +1,63 @@
+// The per-user temporary folder. The shared /tmp is never used: files the program leaves
+// there could be read, or replaced ahead of time, by other users of the machine.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Utf8.h"
+#include "win32/kernel.h"
+
+namespace {
+
+const char* NonEmptyEnv(const char* pszName) {
+  const char* pszValue = std::getenv(pszName);
+  return pszValue && *pszValue ? pszValue : nullptr;
+}
+
+// The home folder from the user database, for processes started without $HOME.
+std::string PasswdHome() {
+  long nSize = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(nSize > 0 ? static_cast<size_t>(nSize) : 16384);
+  passwd entry{};
+  passwd* pResult = nullptr;
+  while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &pResult) == ERANGE)
+    buffer.resize(buffer.size() * 2);
+  if (!pResult || !pResult->pw_dir || !*pResult->pw_dir) return std::string();
+  return pResult->pw_dir;
+}
+
+std::string TempFolder() {
+  if (const char* pszTmp = NonEmptyEnv("TMPDIR")) return pszTmp;
+  // The base-directory rules ignore a relative cache location.
+  const char* pszCache = NonEmptyEnv("XDG_CACHE_HOME");
+  if (pszCache && *pszCache == '/') return pszCache;
+  std::string home;
+  if (const char* pszHome = NonEmptyEnv("HOME"))
+    home = pszHome;
+  else
+    home = PasswdHome();
+  if (home.empty()) return std::string();
+  if (home.back() != '/') home.push_back('/');
+  return home + ".cache";
+}
+
+}  // namespace
+
+DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
+  std::string folder = TempFolder();
+  if (folder.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return 0;
+  }
+  // Callers append file names directly, as they do to a Windows temporary path.
+  if (folder.back() != '/') folder.push_back('/');
+  const std::wstring path = Win32DecodeUtf8(folder);
+  if (!lpBuffer || path.size() >= nBufferLength) return static_cast<DWORD>(path.size() + 1);
+  std::copy(path.begin(), path.end(), lpBuffer);
+  lpBuffer[path.size()] = L'\0';
+  return static_cast<DWORD>(path.size());
+}

@@ -1,0 +1,21 @@
+// UTF-8 and wide text for the layer's own use: paths, the environment, the command line and
+// private-profile files are UTF-8 on Linux, while every wide call of the layer takes wchar_t.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Decodes UTF-8. Each maximal ill-formed subsequence (a lead byte with the continuation bytes
+// that fit it so far) becomes one U+FFFD, so bytes that are not text still give a readable,
+// stable result; *pbInvalid (when given) tells whether that happened.
+std::wstring Win32DecodeUtf8(std::string_view bytes, bool* pbInvalid = nullptr);
+
+// Encodes wide text. wchar_t holds any 32-bit value on Linux: surrogates and values past
+// U+10FFFF name no character and become U+FFFD; *pbReplaced tells whether that happened.
+std::string Win32EncodeUtf8(std::wstring_view text, bool* pbReplaced = nullptr);
+
+// Whether a wide character is a Unicode scalar value that UTF-8 (or any code page) can carry.
+inline bool Win32IsScalarValue(wchar_t c) {
+  const auto code = static_cast<unsigned long>(static_cast<unsigned int>(c));
+  return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+}

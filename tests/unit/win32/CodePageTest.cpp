@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "win32/kernel.h"
+
+namespace {
+
+// Converts with the size query first, as callers do. Empty when the query fails; *pError gets
+// the query's error.
+std::wstring ToWide(UINT nCodePage, const std::string& bytes, DWORD dwFlags = 0,
+                    DWORD* pError = nullptr) {
+  SetLastError(0);
+  const int nSize = MultiByteToWideChar(nCodePage, dwFlags, bytes.data(),
+                                        static_cast<int>(bytes.size()), nullptr, 0);
+  if (pError) *pError = GetLastError();
+  if (nSize <= 0) return std::wstring();
+  std::wstring text(static_cast<size_t>(nSize), L'#');
+  EXPECT_EQ(MultiByteToWideChar(nCodePage, dwFlags, bytes.data(), static_cast<int>(bytes.size()),
+                                text.data(), nSize),
+            nSize);
+  return text;
+}
+
+std::string ToBytes(UINT nCodePage, const std::wstring& text, LPCSTR pszDefault = nullptr,
+                    BOOL* pbUsed = nullptr) {
+  const int nSize = WideCharToMultiByte(nCodePage, 0, text.data(), static_cast<int>(text.size()),
+                                        nullptr, 0, pszDefault, pbUsed);
+  if (nSize <= 0) return std::string();
+  std::string bytes(static_cast<size_t>(nSize), '#');
+  EXPECT_EQ(WideCharToMultiByte(nCodePage, 0, text.data(), static_cast<int>(text.size()),
+                                bytes.data(), nSize, pszDefault, pbUsed),
+            nSize);
+  return bytes;
+}
+
+struct DecodeCase {
+  const char* bytes;
+  const wchar_t* text;
+  bool bValid;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.bytes));
+}
+
+class Utf8Decode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Utf8Decode, ReplacesEachIllFormedSubsequenceOnce) {
+  const DecodeCase& c = GetParam();
+  DWORD dwError = 0;
+  EXPECT_EQ(ToWide(CP_UTF8, c.bytes, 0, &dwError), c.text);
+  // The strict form refuses exactly the inputs that needed a replacement.
+  const std::wstring strict = ToWide(CP_UTF8, c.bytes, MB_ERR_INVALID_CHARS, &dwError);
+  if (c.bValid) {
+    EXPECT_EQ(strict, c.text);
+  } else {
+    EXPECT_TRUE(strict.empty());
+    EXPECT_EQ(dwError, static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8Decode,
+    ::testing::Values(DecodeCase{"plain", L"plain", true}, DecodeCase{"\xC3\xA4", L"\u00E4", true},
+                      DecodeCase{"\xE4\xB8\xAD", L"\u4E2D", true},
+                      DecodeCase{"\xF0\x9F\x98\x80", L"\U0001F600", true},
+                      DecodeCase{"\xFF", L"\uFFFD", false}, DecodeCase{"a\xC3", L"a\uFFFD", false},
+                      DecodeCase{"\xE4\xB8", L"\uFFFD", false},
+                      DecodeCase{"\xE4\xB8x", L"\uFFFDx", false},
+                      DecodeCase{"\xC0\xAF", L"\uFFFD\uFFFD", false},
+                      DecodeCase{"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD", false},
+                      DecodeCase{"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD", false},
+                      DecodeCase{"\x80\xBF", L"\uFFFD\uFFFD", false}));
+
+TEST(CodePage, MinusOneLengthIncludesTerminator) {
+  wchar_t wide[8];
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC3\xA4z", -1, nullptr, 0), 3);
+  ASSERT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC3\xA4z", -1, wide, 8), 3);
+  EXPECT_EQ(std::wstring(wide, 3), std::wstring(L"\u00E4z\0", 3));
+
+  char bytes[8];
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"\u00E4z", -1, nullptr, 0, nullptr, nullptr), 4);
+  ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"\u00E4z", -1, bytes, 8, nullptr, nullptr), 4);
+  EXPECT_EQ(std::string(bytes, 4), std::string("\xC3\xA4z\0", 4));
+  // An explicit length converts no terminator.
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"\u00E4z", 2, bytes, 8, nullptr, nullptr), 3);
+}
+
+TEST(CodePage, TooSmallBufferFailsWithInsufficientBuffer) {
+  wchar_t wide[2] = {L'#', L'#'};
+  SetLastError(0);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", -1, wide, 2), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  char bytes[2] = {'#', '#'};
+  SetLastError(0);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"\u4E2D", 1, bytes, 2, nullptr, nullptr), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
+TEST(CodePage, BadArgumentsFailWithInvalidParameter) {
+  wchar_t wide[4];
+  char bytes[4];
+  BOOL bUsed = FALSE;
+  struct Case {
+    const char* what;
+    int (*call)(wchar_t*, char*, BOOL*);
+  };
+  const Case cases[] = {
+      {"empty input",
+       [](wchar_t* w, char*, BOOL*) { return MultiByteToWideChar(CP_UTF8, 0, "a", 0, w, 4); }},
+      {"null input",
+       [](wchar_t* w, char*, BOOL*) { return MultiByteToWideChar(CP_UTF8, 0, nullptr, 1, w, 4); }},
+      {"negative length",
+       [](wchar_t* w, char*, BOOL*) { return MultiByteToWideChar(CP_UTF8, 0, "a", -2, w, 4); }},
+      {"null output with size",
+       [](wchar_t*, char*, BOOL*) { return MultiByteToWideChar(CP_UTF8, 0, "a", 1, nullptr, 4); }},
+      {"unknown code page",
+       [](wchar_t* w, char*, BOOL*) { return MultiByteToWideChar(12345, 0, "a", 1, w, 4); }},
+      {"unknown code page out",
+       [](wchar_t*, char* b, BOOL*) {
+         return WideCharToMultiByte(12345, 0, L"a", 1, b, 4, nullptr, nullptr);
+       }},
+      {"UTF-8 takes no default",
+       [](wchar_t*, char* b, BOOL* used) {
+         return WideCharToMultiByte(CP_UTF8, 0, L"a", 1, b, 4, nullptr, used);
+       }},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(c.call(wide, bytes, &bUsed), 0) << c.what;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.what;
+  }
+}
+
+TEST(CodePage, SurrogatesAndOutOfRangeBecomeReplacementInUtf8) {
+  const std::wstring text = {L'a', static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000),
+                             L'b'};
+  EXPECT_EQ(ToBytes(CP_UTF8, text),
+            "a\xEF\xBF\xBD\xEF\xBF\xBD"
+            "b");
+}
+
+struct LegacyCase {
+  UINT nCodePage;
+  const char* bytes;
+  const wchar_t* text;
+};
+
+void PrintTo(const LegacyCase& c, std::ostream* os) { *os << "code page " << c.nCodePage; }
+
+class LegacyCodePage : public ::testing::TestWithParam<LegacyCase> {};
+
+TEST_P(LegacyCodePage, ConvertsBothWays) {
+  EXPECT_EQ(ToWide(GetParam().nCodePage, GetParam().bytes), GetParam().text);
+  BOOL bUsed = TRUE;
+  EXPECT_EQ(ToBytes(GetParam().nCodePage, GetParam().text, nullptr, &bUsed), GetParam().bytes);
+  EXPECT_FALSE(bUsed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LegacyCodePage,
+                         ::testing::Values(LegacyCase{1252, "caf\xE9 \x80", L"caf\u00E9 \u20AC"},
+                                           LegacyCase{936, "\xD6\xD0\xCE\xC4", L"\u4E2D\u6587"},
+                                           LegacyCase{932, "\x93\xFA\x96\x7B", L"\u65E5\u672C"},
+                                           LegacyCase{28591, "\xE9", L"\u00E9"}));
+
+TEST(CodePage, UnrepresentableCharactersTakeTheDefault) {
+  BOOL bUsed = FALSE;
+  EXPECT_EQ(ToBytes(1252, L"a\u4E2Db", nullptr, &bUsed), "a?b");
+  EXPECT_TRUE(bUsed);
+  bUsed = FALSE;
+  EXPECT_EQ(ToBytes(1252, L"\u4E2D\u6587", "*", &bUsed), "**");
+  EXPECT_TRUE(bUsed);
+}
+
+TEST(CodePage, InvalidLegacyBytesReadAsReplacement) {
+  // 0x81 has no character in code page 1252; a lead byte without its trail in 936.
+  EXPECT_EQ(ToWide(1252, "a\x81z"), L"a\uFFFDz");
+  EXPECT_EQ(ToWide(936, "a\xD6"), L"a\uFFFD");
+  DWORD dwError = 0;
+  EXPECT_TRUE(ToWide(936, "a\xD6", MB_ERR_INVALID_CHARS, &dwError).empty());
+  EXPECT_EQ(dwError, static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+}
+
+TEST(CodePage, AnsiIsUtf8InCAndUtf8Locales) {
+  locale_t hLocale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  const std::string codeset = hLocale ? nl_langinfo_l(CODESET, hLocale) : "ANSI_X3.4-1968";
+  if (hLocale) freelocale(hLocale);
+  if (codeset != "ANSI_X3.4-1968" && codeset != "UTF-8")
+    GTEST_SKIP() << "the environment's locale uses " << codeset;
+  EXPECT_EQ(ToWide(CP_ACP, "\xE4\xB8\xAD"), L"\u4E2D");
+  BOOL bUsed = TRUE;
+  EXPECT_EQ(ToBytes(CP_ACP, L"\u4E2D", nullptr, &bUsed), "\xE4\xB8\xAD");
+  EXPECT_FALSE(bUsed);
+  const std::wstring lone = {static_cast<wchar_t>(0xDC00)};
+  EXPECT_EQ(ToBytes(CP_ACP, lone, "?", &bUsed), "?");
+  EXPECT_TRUE(bUsed);
+}
+
+}  // namespace

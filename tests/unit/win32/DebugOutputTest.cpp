@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ScratchFolder.h"
+#include "win32/kernel.h"
+
+namespace {
+
+// Standard error sent to a file for the duration of one call.
+std::string CaptureStandardError(void (*write)()) {
+  CScratchFolder folder;
+  const std::string path = folder / "stderr.txt";
+  std::FILE* pFile = std::fopen(path.c_str(), "wb");
+  if (!pFile) return "<no capture>";
+  std::fflush(stderr);
+  const int nSaved = dup(STDERR_FILENO);
+  dup2(fileno(pFile), STDERR_FILENO);
+  write();
+  dup2(nSaved, STDERR_FILENO);
+  close(nSaved);
+  std::fclose(pFile);
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(DebugOutput, WrittenOnlyWhenSwitchedOn) {
+  struct Case {
+    const char* value;  // nullptr: unset
+    bool bWritten;
+  };
+  const char* pszSaved = std::getenv("ZQGAME_DEBUG");
+  const std::string saved = pszSaved ? pszSaved : "";
+  for (const Case& c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true},
+                        Case{"yes", true}}) {
+    if (c.value)
+      setenv("ZQGAME_DEBUG", c.value, 1);
+    else
+      unsetenv("ZQGAME_DEBUG");
+    const std::string output = CaptureStandardError([] {
+      OutputDebugStringW(L"w\u4E2D\n");
+      OutputDebugStringA("a\xC3\xA4\n");
+    });
+    EXPECT_EQ(output, c.bWritten ? "w\xE4\xB8\xAD\na\xC3\xA4\n" : "")
+        << (c.value ? c.value : "unset");
+  }
+  if (pszSaved)
+    setenv("ZQGAME_DEBUG", saved.c_str(), 1);
+  else
+    unsetenv("ZQGAME_DEBUG");
+}
+
+}  // namespace

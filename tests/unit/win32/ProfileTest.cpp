@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ScratchFolder.h"
+#include "win32/kernel.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Names in a folder, to see that a write leaves no temporary file behind.
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename());
+  return names;
+}
+
+class ProfileFile : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_folder.Valid()); }
+
+  std::string Path(const std::string& name = "settings.ini") const { return m_folder / name; }
+  std::wstring WidePath(const std::string& name = "settings.ini") const {
+    return Widen(Path(name));
+  }
+  void WriteFile(const std::string& content, const std::string& name = "settings.ini") const {
+    m_folder.Write(name, content);
+  }
+
+  // The value as a 256-character buffer receives it, and the count the call returned.
+  std::wstring Get(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, DWORD* pCount = nullptr) const {
+    wchar_t buffer[256];
+    std::fill(std::begin(buffer), std::end(buffer), L'#');
+    const DWORD nCount =
+        GetPrivateProfileStringW(section, key, fallback, buffer, 256, WidePath().c_str());
+    if (pCount) *pCount = nCount;
+    EXPECT_EQ(std::wcslen(buffer), nCount) << "the count is the length of what was copied";
+    return buffer;
+  }
+
+  CScratchFolder m_folder;
+};
+
+// --- Reading -------------------------------------------------------------------------------
+
+struct ReadCase {
+  const wchar_t* section;
+  const wchar_t* key;
+  const wchar_t* fallback;
+  const wchar_t* expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << "[" << ::testing::PrintToString(std::wstring(c.section)) << "] "
+      << ::testing::PrintToString(std::wstring(c.key));
+}
+
+class ProfileRead : public ProfileFile, public ::testing::WithParamInterface<ReadCase> {};
+
+const char kReadSample[] =
+    "; leading comment\n"
+    "Orphan=before any section\n"
+    "[General]\n"
+    "Name = Value One  \n"
+    "Quoted = \"  padded  \"\n"
+    "Single='x'\n"
+    "Mismatched=\"abc'\n"
+    "Empty=\n"
+    "Lonely line without equals\n"
+    ";Commented=1\n"
+    "Dup=first\n"
+    "Dup=second\n"
+    "Equation=a=b\n"
+    "Unicode=\xE4\xB8\xAD\xE6\x96\x87\n"
+    "[general]\n"
+    "Other=in the second copy\n"
+    "[  Spaced Section  ]\n"
+    "  Indented Key   =\ttabbed\t\n";
+
+TEST_P(ProfileRead, FindsValueOrDefault) {
+  WriteFile(kReadSample);
+  EXPECT_EQ(Get(GetParam().section, GetParam().key, GetParam().fallback), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRead,
+    ::testing::Values(ReadCase{L"General", L"Name", L"d", L"Value One"},
+                      ReadCase{L"GENERAL", L"nAmE", L"d", L"Value One"},
+                      ReadCase{L"  General ", L" Name\t", L"d", L"Value One"},
+                      ReadCase{L"General", L"Quoted", L"d", L"  padded  "},
+                      ReadCase{L"General", L"Single", L"d", L"x"},
+                      ReadCase{L"General", L"Mismatched", L"d", L"\"abc'"},
+                      ReadCase{L"General", L"Empty", L"d", L""},
+                      ReadCase{L"General", L"Lonely line without equals", L"d", L"d"},
+                      ReadCase{L"General", L";Commented", L"d", L"d"},
+                      ReadCase{L"General", L"Dup", L"d", L"first"},
+                      ReadCase{L"General", L"Equation", L"d", L"a=b"},
+                      ReadCase{L"General", L"Unicode", L"d", L"\u4E2D\u6587"},
+                      ReadCase{L"General", L"Other", L"d", L"d"},
+                      ReadCase{L"", L"Orphan", L"d", L"d"},
+                      ReadCase{L"Spaced Section", L"Indented Key", L"d", L"tabbed"},
+                      ReadCase{L"Missing", L"Name", L"fallback", L"fallback"},
+                      ReadCase{L"General", L"Missing", L"fallback  ", L"fallback"},
+                      ReadCase{L"General", L"Missing", L"  lead", L"  lead"},
+                      ReadCase{L"General", L"Missing", nullptr, L""}));
+
+TEST_F(ProfileFile, MissingFileReturnsDefaultAndCreatesNothing) {
+  DWORD nCount = 0;
+  EXPECT_EQ(Get(L"Common", L"RunCount", L"0", &nCount), L"0");
+  EXPECT_EQ(nCount, 1u);
+  EXPECT_EQ(GetPrivateProfileIntW(L"Common", L"RunCount", 7, WidePath().c_str()), 7u);
+  EXPECT_TRUE(Entries(m_folder / "").empty());
+}
+
+TEST_F(ProfileFile, SixteenCharacterBufferTakesFifteen) {
+  WriteFile("[Common]\nLong=0123456789abcdefXYZ\n");
+  struct Case {
+    const wchar_t* key;
+    const wchar_t* fallback;
+  };
+  for (const Case& c : {Case{L"Long", L""}, Case{L"Missing", L"0123456789abcdefXYZ"}}) {
+    wchar_t buffer[17];
+    std::fill(std::begin(buffer), std::end(buffer), L'#');
+    EXPECT_EQ(
+        GetPrivateProfileStringW(L"Common", c.key, c.fallback, buffer, 16, WidePath().c_str()),
+        15u);
+    EXPECT_EQ(std::wstring(buffer), L"0123456789abcde");
+    EXPECT_EQ(buffer[16], L'#') << "nothing is written past the buffer";
+  }
+  wchar_t untouched[4] = {L'#', L'#', L'#', L'\0'};
+  EXPECT_EQ(GetPrivateProfileStringW(L"Common", L"Long", L"", untouched, 0, WidePath().c_str()),
+            0u);
+  EXPECT_EQ(std::wstring(untouched), L"###");
+  wchar_t one[1] = {L'#'};
+  EXPECT_EQ(GetPrivateProfileStringW(L"Common", L"Long", L"", one, 1, WidePath().c_str()), 0u);
+  EXPECT_EQ(one[0], L'\0');
+}
+
+TEST_F(ProfileFile, ReadsTheFileAgainOnEveryCall) {
+  WriteFile("[Common]\nRunCount=1\n");
+  EXPECT_EQ(Get(L"Common", L"RunCount", L""), L"1");
+  WriteFile("[Common]\nRunCount=2\n");
+  EXPECT_EQ(Get(L"Common", L"RunCount", L""), L"2");
+}
+
+TEST_F(ProfileFile, NullNamesListSectionsAndKeys) {
+  WriteFile("[One]\na=1\nB=2\nA=3\n[Two]\n[ONE]\nc=4\n");
+  wchar_t buffer[64];
+  DWORD nCount = GetPrivateProfileStringW(nullptr, nullptr, L"", buffer, 64, WidePath().c_str());
+  EXPECT_EQ(std::wstring(buffer, nCount + 1), std::wstring(L"One\0Two\0\0", 9));
+  nCount = GetPrivateProfileStringW(L"one", nullptr, L"", buffer, 64, WidePath().c_str());
+  EXPECT_EQ(std::wstring(buffer, nCount + 1), std::wstring(L"a\0B\0\0", 5));
+  std::fill(std::begin(buffer), std::end(buffer), L'#');
+  EXPECT_EQ(GetPrivateProfileStringW(L"Missing", nullptr, L"", buffer, 64, WidePath().c_str()), 0u);
+  EXPECT_EQ(std::wstring(buffer, 2), std::wstring(2, L'\0'));
+  // A list cut short still ends in two NULs.
+  nCount = GetPrivateProfileStringW(nullptr, nullptr, L"", buffer, 6, WidePath().c_str());
+  EXPECT_EQ(nCount, 4u);
+  EXPECT_EQ(std::wstring(buffer, 6), std::wstring(L"One\0\0\0", 6));
+}
+
+struct IntCase {
+  const char* value;
+  UINT expected;
+};
+
+void PrintTo(const IntCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.value));
+}
+
+class ProfileInt : public ProfileFile, public ::testing::WithParamInterface<IntCase> {};
+
+TEST_P(ProfileInt, ParsesLeadingNumber) {
+  WriteFile(std::string("[S]\nK=") + GetParam().value + "\n");
+  EXPECT_EQ(GetPrivateProfileIntW(L"S", L"K", 99, WidePath().c_str()), GetParam().expected)
+      << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileInt,
+                         ::testing::Values(IntCase{"42", 42},
+                                           IntCase{"  -7", static_cast<UINT>(-7)}, IntCase{"+5", 5},
+                                           IntCase{"0x1F", 31}, IntCase{"0XfF", 255},
+                                           IntCase{"12abc", 12}, IntCase{"abc", 0}, IntCase{"", 0},
+                                           IntCase{"\"9\"", 9}, IntCase{"0x", 0},
+                                           IntCase{"4294967297", 1}));
+
+TEST_F(ProfileFile, IntOfMissingKeyIsDefault) {
+  WriteFile("[S]\nK=1\n");
+  EXPECT_EQ(GetPrivateProfileIntW(L"S", L"Other", -3, WidePath().c_str()), static_cast<UINT>(-3));
+  EXPECT_EQ(GetPrivateProfileIntW(L"T", L"K", 5, WidePath().c_str()), 5u);
+}
+
+TEST_F(ProfileFile, GarbageDoesNotHideValidKeys) {
+  std::string content = "\xEF\xBB\xBF[Good]\r\n";
+  content += "bin\0ary\x01\x02\xFF\xFE=junk\n"s;
+  content += "Bad=\xC3(\xE4\xB8\n";
+  content += "Long=" + std::string(1 << 20, 'v') + "\n";
+  content += "\0\0\0\n"s;
+  content += "[\xFF\xFE]\nx=1\n";
+  content += "[Good2]\rstray=cr\nKey = ok \r\n";
+  content += "Last=no newline";
+  WriteFile(content);
+  EXPECT_EQ(Get(L"Good", L"Bad", L""), L"\uFFFD(\uFFFD");
+  DWORD nCount = 0;
+  Get(L"Good", L"Long", L"", &nCount);
+  EXPECT_EQ(nCount, 255u);
+  EXPECT_EQ(Get(L"\uFFFD\uFFFD", L"x", L""), L"1");
+  EXPECT_EQ(Get(L"Good2", L"Key", L""), L"ok");
+  EXPECT_EQ(Get(L"Good2", L"Last", L""), L"no newline");
+
+  // Editing one key leaves every byte of the rest alone.
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Good2", L"Key", L"new", WidePath().c_str()));
+  std::string expected = content;
+  expected.replace(expected.find("Key = ok "), 9, "Key = new");
+  EXPECT_EQ(ReadBytes(Path()), expected);
+}
+
+// --- Writing -------------------------------------------------------------------------------
+
+struct WriteCase {
+  const char* name;
+  const char* before;  // nullptr: no file
+  const wchar_t* section;
+  const wchar_t* key;
+  const wchar_t* value;
+  const char* after;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class ProfileWrite : public ProfileFile, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(ProfileWrite, ChangesOnlyWhatItMust) {
+  const WriteCase& c = GetParam();
+  if (c.before) WriteFile(c.before);
+  EXPECT_TRUE(WritePrivateProfileStringW(c.section, c.key, c.value, WidePath().c_str()));
+  EXPECT_EQ(ReadBytes(Path()), c.after);
+  EXPECT_EQ(Entries(m_folder / ""), std::set<std::string>{"settings.ini"})
+      << "no temporary file is left";
+}
+
+const char kCrLfSample[] =
+    "; settings\r\n"
+    "\r\n"
+    "[Common]\r\n"
+    "  RunCount = 5\r\n"
+    "ClearCache=0\r\n"
+    "odd line\r\n"
+    "; end of common\r\n"
+    "\r\n"
+    "[Other]\r\n"
+    "x=1\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWrite,
+    ::testing::Values(
+        WriteCase{"CreatesFileAndSection", nullptr, L"Common", L"RunCount", L"1",
+                  "[Common]\nRunCount=1\n"},
+        WriteCase{"OverwriteKeepsSpellingAndPosition", kCrLfSample, L"common", L"runcount", L"6",
+                  "; settings\r\n\r\n[Common]\r\n  RunCount = 6\r\nClearCache=0\r\nodd line\r\n"
+                  "; end of common\r\n\r\n[Other]\r\nx=1\r\n"},
+        WriteCase{"NewKeyFollowsLastKeyWithFileLineEnds", kCrLfSample, L"Common", L"Version",
+                  L"1.1",
+                  "; settings\r\n\r\n[Common]\r\n  RunCount = "
+                  "5\r\nClearCache=0\r\nVersion=1.1\r\nodd line\r\n"
+                  "; end of common\r\n\r\n[Other]\r\nx=1\r\n"},
+        WriteCase{
+            "NewSectionAfterBlankLine", kCrLfSample, L"GameInfo", L"Version", L"1.1.2-TF",
+            "; settings\r\n\r\n[Common]\r\n  RunCount = 5\r\nClearCache=0\r\nodd line\r\n"
+            "; end of common\r\n\r\n[Other]\r\nx=1\r\n\r\n[GameInfo]\r\nVersion=1.1.2-TF\r\n"},
+        WriteCase{"NewSectionAfterLineWithoutEnd", "[A]\nx=1", L"B", L"y", L"2",
+                  "[A]\nx=1\n\n[B]\ny=2\n"},
+        WriteCase{"KeyIntoEmptySectionAtEnd", "[A]\nx=1\n[B]", L"B", L"y", L"2",
+                  "[A]\nx=1\n[B]\ny=2\n"},
+        WriteCase{"KeyIntoFirstOfDuplicateSections", "[A]\n[B]\n[a]\n", L"A", L"k", L"v",
+                  "[A]\nk=v\n[B]\n[a]\n"},
+        WriteCase{"ValueStopsAtLineBreak", nullptr, L"S", L"k", L"one\r\n[Injected]",
+                  "[S]\nk=one\n"},
+        WriteCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[S]\nk=1\n", L"S", L"k", L"\u4E2D",
+                  "\xEF\xBB\xBF[S]\nk=\xE4\xB8\xAD\n"},
+        WriteCase{"DeleteKeyRemovesEveryCopyInSection", "[S]\nk=1\nj=2\nK=3\n[T]\nk=4\n", L"s",
+                  L"K", nullptr, "[S]\nj=2\n[T]\nk=4\n"},
+        WriteCase{"DeleteSectionKeepsOthers", "; top\n[S]\nk=1\n; in s\n[T]\nj=2\n[s]\nm=3\n", L"S",
+                  nullptr, nullptr, "; top\n[T]\nj=2\n"},
+        WriteCase{"DeleteMissingKeyChangesNothing", "[S]\r\nk=1", L"S", L"other", nullptr,
+                  "[S]\r\nk=1"}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileFile, WrittenValuesReadBack) {
+  const std::wstring path = WidePath();
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Common", L"ClearCache", L"0", path.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Common", L"RunCount", L"1", path.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"GameInfo", L"Version", L"1.1.2-TF", path.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Common", L"RunCount", L"2", path.c_str()));
+  EXPECT_EQ(ReadBytes(Path()),
+            "[Common]\nClearCache=0\nRunCount=2\n\n[GameInfo]\nVersion=1.1.2-TF\n");
+  EXPECT_EQ(GetPrivateProfileIntW(L"Common", L"RunCount", 0, path.c_str()), 2u);
+}
+
+TEST_F(ProfileFile, WriteKeepsPermissionBits) {
+  WriteFile("[S]\nk=1\n");
+  ASSERT_EQ(chmod(Path().c_str(), 0640), 0);
+  ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"2", WidePath().c_str()));
+  struct stat info {};
+  ASSERT_EQ(stat(Path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  // A new file gets what any newly created file would, not mkstemp's private 0600.
+  const mode_t mask = umask(022);
+  ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"1", WidePath("new.ini").c_str()));
+  umask(mask);
+  ASSERT_EQ(stat(Path("new.ini").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(ProfileFile, WriteThroughSymbolicLinkKeepsTheLink) {
+  WriteFile("[S]\nk=1\n", "real.ini");
+  std::filesystem::create_symlink(Path("real.ini"), Path());
+  ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"2", WidePath().c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path()));
+  EXPECT_EQ(ReadBytes(Path("real.ini")), "[S]\nk=2\n");
+}
+
+// --- Failing writes ------------------------------------------------------------------------
+
+TEST_F(ProfileFile, WriteIntoMissingFolderFailsAndCreatesNothing) {
+  SetLastError(0);
+  EXPECT_FALSE(
+      WritePrivateProfileStringW(L"S", L"k", L"v", WidePath("missing/settings.ini").c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  EXPECT_TRUE(Entries(m_folder / "").empty());
+}
+
+TEST_F(ProfileFile, RefusedWriteLeavesOriginalAndNoTemporaryFile) {
+  // Tests may run as root, whom permissions do not stop; these refusals hold for root too.
+  struct Case {
+    const char* what;
+    std::string target;
+    DWORD error;
+  };
+  WriteFile("[S]\r\nk=1\r\n; keep\r\n", "readonly.ini");
+  ASSERT_EQ(chmod(Path("readonly.ini").c_str(), 0444), 0);
+  std::filesystem::create_directory(Path("folder.ini"));
+  for (const Case& c : {Case{"read-only file", "readonly.ini", ERROR_ACCESS_DENIED},
+                        Case{"target is a folder", "folder.ini", ERROR_ACCESS_DENIED},
+                        Case{"folder is a file", "readonly.ini/x.ini", ERROR_PATH_NOT_FOUND}}) {
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringW(L"S", L"k", L"2", WidePath(c.target).c_str()))
+        << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+  }
+  EXPECT_EQ(ReadBytes(Path("readonly.ini")), "[S]\r\nk=1\r\n; keep\r\n");
+  EXPECT_EQ(Entries(m_folder / ""), (std::set<std::string>{"folder.ini", "readonly.ini"}));
+  EXPECT_TRUE(std::filesystem::is_empty(Path("folder.ini")));
+}
+
+TEST_F(ProfileFile, WriteRejectsMissingNames) {
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileStringW(nullptr, L"k", L"v", WidePath().c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(WritePrivateProfileStringW(L"S", L"k", L"v", nullptr));
+  EXPECT_TRUE(Entries(m_folder / "").empty());
+}
+
+}  // namespace
