@@ -1,0 +1,38 @@
+// The service's HTML pages. Every builder escapes what it is given; callers pass raw values.
+#pragma once
+
+#include <string>
+
+#include "DemoRecorder.h"
+#include "RequestFields.h"
+
+// The shared azure-and-gold style sheet, for pages that build their own document.
+const char* ThemeCss();
+
+// A complete page in the house style: strTitle (text) above strBodyHtml (markup the caller
+// has already escaped).
+std::string FramePage(const std::string& strTitle, const std::string& strBodyHtml);
+
+// The plain sites - official site, customer service, payment, forum, pop-ups: a heading,
+// a line of explanation and a table of the query parameters the page received.
+std::string QueryEchoPageHtml(const std::string& strTitle, const std::string& strLead,
+                              const QueryList& query);
+
+std::string NotFoundPageHtml(const std::string& strPath);
+
+// The login page; strGameName and strFrom come from its query.
+std::string LoginPageHtml(const std::string& strGameName, const std::string& strFrom);
+
+// The play entry: the canvas game and the panel of client commands. strPayUrl is the full
+// payment address the panel hands to the client.
+std::string PlayPageHtml(const std::string& strUid, const std::string& strServer,
+                         const std::string& strPayUrl);
+// The canvas game's script, inlined into the play page.
+const char* SwordGameScript();
+
+// What the credentialed link carried, and a way on to its target.
+std::string TokenLinkPageHtml(const STokenLinkRecord& record);
+
+// The status report for people (/status) and for scripts and tests (/api/status).
+std::string StatusPageHtml(const SDemoSnapshot& snapshot, const std::string& strBaseUrl);
+std::string StatusJson(const SDemoSnapshot& snapshot, const std::string& strBaseUrl);
