@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ScratchFolder.h"
+#include "win32/crt.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SFound {
+  std::string strName;
+  unsigned attrib;
+  unsigned long size;
+};
+
+// Every entry a search reports, in order; errno of the failure when it finds nothing.
+std::vector<SFound> Search(const std::string& strWanted, int* pError = nullptr) {
+  std::vector<SFound> found;
+  _finddata_t data{};
+  errno = 0;
+  intptr_t hSearch = _findfirst(strWanted.c_str(), &data);
+  if (pError) *pError = hSearch == -1 ? errno : 0;
+  if (hSearch == -1) return found;
+  do found.push_back({data.name, data.attrib, data.size});
+  while (_findnext(hSearch, &data) == 0);
+  EXPECT_EQ(errno, ENOENT) << "the end of a search reads as ENOENT";
+  EXPECT_EQ(_findnext(hSearch, &data), -1) << "a finished search stays finished";
+  EXPECT_EQ(_findclose(hSearch), 0);
+  return found;
+}
+
+// A folder with one of each kind of entry the attributes tell apart.
+class FileSearch : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_folder.Valid());
+    m_folder.Write("tree/a.txt", "abc");
+    m_folder.Write("tree/b.dat", "");
+    m_folder.Write("tree/.hidden");
+    m_folder.Write("tree/ro.txt");
+    m_folder.Write("tree/[x].txt");
+    m_folder.Write("tree/sub/inner.txt");
+    fs::create_directory(Tree("rosub"));
+    fs::create_symlink("sub", Tree("link"));
+    fs::create_symlink("ro.txt", Tree("link-to-ro"));
+    chmod(Tree("ro.txt").c_str(), 0444);
+    chmod(Tree("rosub").c_str(), 0555);
+  }
+
+  std::string Tree(const std::string& strName = "") const {
+    return m_folder / (strName.empty() ? "tree" : "tree/" + strName);
+  }
+
+  CScratchFolder m_folder;
+};
+
+TEST_F(FileSearch, DotEntriesComeFirstThenEveryEntryOnce) {
+  std::vector<SFound> found = Search(Tree() + "/*");
+  ASSERT_GE(found.size(), 2u);
+  EXPECT_EQ(found[0].strName, ".");
+  EXPECT_EQ(found[1].strName, "..");
+  std::multiset<std::string> rest;
+  for (size_t i = 2; i < found.size(); ++i) rest.insert(found[i].strName);
+  std::multiset<std::string> expected{"a.txt", "b.dat", ".hidden", "ro.txt",    "[x].txt",
+                                      "sub",   "rosub", "link",    "link-to-ro"};
+  EXPECT_EQ(rest, expected);
+}
+
+TEST_F(FileSearch, DescribesEachKindOfEntry) {
+  const std::map<std::string, unsigned> expected = {
+      {".", _A_SUBDIR},
+      {"..", _A_SUBDIR},
+      {"a.txt", _A_NORMAL},
+      {".hidden", _A_HIDDEN},
+      {"ro.txt", _A_RDONLY},
+      {"sub", _A_SUBDIR},
+      {"rosub", _A_SUBDIR | _A_RDONLY},
+      // A link is described as itself: not a folder, not read-only like its target.
+      {"link", _A_NORMAL},
+      {"link-to-ro", _A_NORMAL},
+  };
+  std::map<std::string, SFound> byName;
+  for (const SFound& f : Search(Tree() + "/*")) byName[f.strName] = f;
+  for (const auto& [strName, attrib] : expected) {
+    ASSERT_TRUE(byName.count(strName)) << strName;
+    EXPECT_EQ(byName[strName].attrib, attrib) << strName;
+    // A search for the one name describes it the same way.
+    std::vector<SFound> single = Search(Tree(strName));
+    ASSERT_EQ(single.size(), 1u) << strName;
+    EXPECT_EQ(single[0].strName, strName);
+    EXPECT_EQ(single[0].attrib, attrib) << strName;
+  }
+  EXPECT_EQ(byName["a.txt"].size, 3u);
+  EXPECT_EQ(byName["b.dat"].size, 0u);
+}
+
+TEST_F(FileSearch, ImmutableFileIsSystem) {
+  std::string strFile = Tree("a.txt");
+  if (std::system(("chattr +i '" + strFile + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "this file system keeps no immutable flag";
+  std::vector<SFound> found = Search(strFile);
+  std::system(("chattr -i '" + strFile + "'").c_str());
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].attrib, static_cast<unsigned>(_A_SYSTEM));
+}
+
+struct SPatternCase {
+  const char* pszLabel;
+  const char* pszPattern;
+  std::vector<std::string> expected;  // in order, after sorting what follows "." and ".."
+};
+
+// Test lists show the case by its label.
+void PrintTo(const SPatternCase& c, std::ostream* pOut) { *pOut << c.pszLabel; }
+
+class FileSearchPatterns : public FileSearch, public testing::WithParamInterface<SPatternCase> {};
+
+TEST_P(FileSearchPatterns, MatchesWindowsWildcards) {
+  std::vector<SFound> found = Search(Tree() + "/" + GetParam().pszPattern);
+  std::vector<std::string> names;
+  for (const SFound& f : found) names.push_back(f.strName);
+  auto itRest = std::find_if(names.begin(), names.end(),
+                             [](const std::string& s) { return s != "." && s != ".."; });
+  std::sort(itRest, names.end());
+  EXPECT_EQ(names, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wildcards, FileSearchPatterns,
+    testing::Values(SPatternCase{"ExtensionStar", "*.txt", {"[x].txt", "a.txt", "ro.txt"}},
+                    SPatternCase{"QuestionMarkIsOneCharacter", "?.txt", {"a.txt"}},
+                    SPatternCase{"StarDotStarIsEverything",
+                                 "*.*",
+                                 {".", "..", ".hidden", "[x].txt", "a.txt", "b.dat", "link",
+                                  "link-to-ro", "ro.txt", "rosub", "sub"}},
+                    SPatternCase{"DotStarTakesDotEntries", ".*", {".", "..", ".hidden"}},
+                    SPatternCase{"LeadingStar", "*sub", {"rosub", "sub"}},
+                    // Brackets are no wildcard on Windows: the name matches itself.
+                    SPatternCase{"BracketsAreLiteral", "[x].txt", {"[x].txt"}},
+                    SPatternCase{"BracketsBeforeStar", "[x]*", {"[x].txt"}},
+                    SPatternCase{"NameWithoutWildcard", "a.txt", {"a.txt"}}),
+    [](const testing::TestParamInfo<SPatternCase>& info) {
+      return std::string(info.param.pszLabel);
+    });
+
+TEST_F(FileSearch, FailuresReadAsNotFound) {
+  const std::vector<std::string> searches = {
+      m_folder / "missing/*",  // no such folder
+      Tree("a.txt") + "/*",    // a file where a folder should be
+      Tree() + "/*.none",      // nothing matches
+      Tree("missing.txt"),     // one name, not there
+      Tree() + "/",            // no name at all
+  };
+  for (const std::string& strWanted : searches) {
+    int nError = 0;
+    EXPECT_TRUE(Search(strWanted, &nError).empty()) << strWanted;
+    EXPECT_EQ(nError, ENOENT) << strWanted;
+  }
+}
+
+TEST_F(FileSearch, UnreadableFolderIsAccessDenied) {
+  fs::create_directory(Tree("closed"));
+  chmod(Tree("closed").c_str(), 0700);
+  std::string strWanted = Tree("closed") + "/*";
+  if (geteuid() != 0) {
+    chmod(Tree("closed").c_str(), 0);
+    int nError = 0;
+    Search(strWanted, &nError);
+    EXPECT_EQ(nError, EACCES);
+    return;
+  }
+  // Root reads every folder: search as an unprivileged user in a child, who may pass through
+  // every folder on the way but not read the last.
+  chmod((m_folder / "").c_str(), 0755);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    _finddata_t data{};
+    _exit(_findfirst(strWanted.c_str(), &data) == -1 ? errno : 0);
+  }
+  int nStatus = 0;
+  ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+  ASSERT_TRUE(WIFEXITED(nStatus));
+  EXPECT_EQ(WEXITSTATUS(nStatus), EACCES);
+}
+
+TEST_F(FileSearch, BadSearchHandleIsRefused) {
+  _finddata_t data{};
+  errno = 0;
+  EXPECT_EQ(_findnext(12345, &data), -1);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(_findclose(12345), -1);
+  intptr_t hSearch = _findfirst((Tree() + "/*").c_str(), &data);
+  ASSERT_NE(hSearch, -1);
+  EXPECT_EQ(_findclose(hSearch), 0);
+  EXPECT_EQ(_findclose(hSearch), -1) << "closed twice";
+}
+
+// --- Removal ---------------------------------------------------------------------------------
+
+TEST_F(FileSearch, UnlinkRefusesReadOnlyFileAndKeepsIt) {
+  errno = 0;
+  EXPECT_EQ(_unlink(Tree("ro.txt").c_str()), -1);
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_TRUE(fs::exists(Tree("ro.txt")));
+}
+
+TEST_F(FileSearch, UnlinkRemovesLinksNotTargets) {
+  EXPECT_EQ(_unlink(Tree("link").c_str()), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Tree("link"))));
+  EXPECT_TRUE(fs::exists(Tree("sub/inner.txt")));
+  // A link to a read-only file is itself removable.
+  EXPECT_EQ(_unlink(Tree("link-to-ro").c_str()), 0);
+  EXPECT_TRUE(fs::exists(Tree("ro.txt")));
+}
+
+TEST_F(FileSearch, UnlinkErrors) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {Tree("sub"), EACCES},  // Windows never unlinks a folder
+      {Tree("missing"), ENOENT},
+      {Tree("a.txt") + "/x", ENOENT},  // a file on the way
+  };
+  for (const auto& [strPath, nExpected] : cases) {
+    errno = 0;
+    EXPECT_EQ(_unlink(strPath.c_str()), -1) << strPath;
+    EXPECT_EQ(errno, nExpected) << strPath;
+  }
+  EXPECT_EQ(_unlink(Tree("a.txt").c_str()), 0);
+  EXPECT_FALSE(fs::exists(Tree("a.txt")));
+}
+
+TEST_F(FileSearch, RmdirErrors) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {Tree("sub"), ENOTEMPTY},
+      {Tree("missing"), ENOENT},
+      {Tree("a.txt"), ENOENT},  // a file is no folder
+      {Tree("link"), ENOENT},   // nor is a link to one
+  };
+  for (const auto& [strPath, nExpected] : cases) {
+    errno = 0;
+    EXPECT_EQ(_rmdir(strPath.c_str()), -1) << strPath;
+    EXPECT_EQ(errno, nExpected) << strPath;
+  }
+  EXPECT_TRUE(fs::exists(Tree("sub/inner.txt")));
+  EXPECT_EQ(_rmdir(Tree("rosub").c_str()), 0);
+  EXPECT_FALSE(fs::exists(Tree("rosub")));
+}
+
+}  // namespace
