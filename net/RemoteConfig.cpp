@@ -1,0 +1,127 @@
+// The remote configuration: one document on the micro-client service that can move the
+// service addresses without a new client. It is fetched once per start on a worker thread, so
+// a slow or absent service never holds up the windows; until it arrives, and whenever it says
+// nothing usable, the built-in addresses stay.
+#include <tinyxml.h>
+
+#include <new>
+#include <string>
+
+#include "app/BuiltinAddresses.h"
+#include "app/ClientContext.h"
+#include "app/TextConv.h"
+#include "net/HttpGet.h"
+#include "net/XmlNesting.h"
+#include "win32/kernel.h"
+
+using DuiLib::CDuiString;
+
+namespace {
+
+// What the worker needs; it owns and frees the record.
+struct SRemoteConfigStart {
+  CDuiString strUrl;
+  CClientContext* pContext;
+};
+
+DWORD RemoteConfigThread(LPVOID lpParameter) {
+  SRemoteConfigStart* pStart = static_cast<SRemoteConfigStart*>(lpParameter);
+  if (!pStart) return 0;
+  pStart->pContext->LoadRemoteConfig(pStart->strUrl);
+  delete pStart;
+  return 0;
+}
+
+bool StartsWithNoCase(const CDuiString& str, LPCTSTR pszPrefix) {
+  int nLength = 0;
+  while (pszPrefix[nLength]) ++nLength;
+  return str.Left(nLength).CompareNoCase(pszPrefix) == 0;
+}
+
+// Characters that have no place in an address handed to a browser: controls, every kind of
+// space (a browser may trim or split at them, and the address would no longer be the one
+// checked here), and the replacement character that stands for bytes the code page could not
+// read.
+bool IsForbiddenInUrl(wchar_t ch) {
+  return ch <= 0x20 || (ch >= 0x7F && ch <= 0xA0) || ch == 0x1680 ||
+         (ch >= 0x2000 && ch <= 0x200F) || (ch >= 0x2028 && ch <= 0x202F) || ch == 0x205F ||
+         ch == 0x3000 || ch == 0xFEFF || ch == 0xFFFD;
+}
+
+// The configured addresses become links that carry the player's uid and token, so a value
+// is only taken when it is an absolute http(s) address naming a host: a "javascript:" or
+// "file:" value, a relative path or a bare scheme would hand the token to whatever the value
+// makes of it.
+bool IsSafeServiceUrl(const CDuiString& strUrl) {
+  for (int i = 0; i < strUrl.GetLength(); ++i) {
+    if (IsForbiddenInUrl(strUrl[i])) return false;
+  }
+  int nAuthority = 0;
+  if (StartsWithNoCase(strUrl, L"http://")) {
+    nAuthority = 7;
+  } else if (StartsWithNoCase(strUrl, L"https://")) {
+    nAuthority = 8;
+  } else {
+    return false;
+  }
+  // The host: after any user information, before any port, up to the path, query or
+  // fragment. A backslash counts as a path separator to browsers, so it ends the host too.
+  int nEnd = nAuthority;
+  while (nEnd < strUrl.GetLength()) {
+    wchar_t ch = strUrl[nEnd];
+    if (ch == L'/' || ch == L'?' || ch == L'#' || ch == L'\\') break;
+    ++nEnd;
+  }
+  CDuiString strAuthority = strUrl.Mid(nAuthority, nEnd - nAuthority);
+  CDuiString strHost = strAuthority.Mid(strAuthority.ReverseFind(L'@') + 1);
+  if (strHost.GetAt(0) == L'[') return strHost.Find(L']') > 1;  // "[::1]"
+  int nPort = strHost.Find(L':');
+  return (nPort < 0 ? strHost.GetLength() : nPort) > 0;
+}
+
+}  // namespace
+
+void CClientContext::StartRemoteConfig() {
+  SRemoteConfigStart* pStart =
+      new (std::nothrow) SRemoteConfigStart{BuiltinAddress(EBuiltinAddress::RemoteConfig), this};
+  if (!pStart) return;
+  HANDLE hThread = CreateThread(nullptr, 0, RemoteConfigThread, pStart, 0, nullptr);
+  if (!hThread) {
+    delete pStart;  // the built-in addresses simply stay
+    return;
+  }
+  // Nobody waits for the fetch: the thread finishes on its own.
+  CloseHandle(hThread);
+}
+
+void CClientContext::LoadRemoteConfig(LPCTSTR pszUrl) {
+  std::string strBody = HttpGet(pszUrl);
+  if (strBody.empty()) return;
+  // A body nested deeper than any real configuration would exhaust the stack of this thread
+  // inside the parser; it is not looked at at all.
+  if (!IsXmlNestingWithin(strBody.c_str())) return;
+
+  TiXmlDocument document;
+  // Errors are not fatal: what the parser read before one (a cut-off body) is still used.
+  document.Parse(strBody.c_str());
+  const TiXmlElement* pRoot = document.FirstChildElement();
+  if (!pRoot) return;
+  const TiXmlElement* pUrls = pRoot->FirstChildElement("url");
+  if (!pUrls) return;
+
+  struct SField {
+    const char* pszAttribute;
+    CGuardedString CClientContext::*pField;
+  };
+  static const SField kFields[] = {
+      {"gw", &CClientContext::m_strHomeUrl},        {"kf", &CClientContext::m_strServiceUrl},
+      {"bbs", &CClientContext::m_strForumUrl},      {"recharge", &CClientContext::m_strPayUrl},
+      {"token", &CClientContext::m_strTokenUrl},    {"heart", &CClientContext::m_strHeartbeatUrl},
+  };
+  for (const SField& field : kFields) {
+    const char* pszValue = pUrls->Attribute(field.pszAttribute);
+    if (!pszValue || !*pszValue) continue;
+    CDuiString strValue = AnsiToWide(pszValue);
+    if (IsSafeServiceUrl(strValue)) this->*field.pField = strValue;
+  }
+}

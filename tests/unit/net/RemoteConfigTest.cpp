@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestHttpServer.h"
+#include "app/BuiltinAddresses.h"
+#include "app/ClientContext.h"
+
+namespace {
+
+std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// The six addresses the configuration may replace, in the document's attribute order.
+struct SAddresses {
+  std::wstring strHome, strService, strForum, strPay, strToken, strHeartbeat;
+  bool operator==(const SAddresses&) const = default;
+};
+
+SAddresses AddressesOf(const CClientContext& context) {
+  return {context.GetHomeUrl().GetData(),  context.GetServiceUrl().GetData(),
+          context.GetForumUrl().GetData(), context.GetPayUrl().GetData(),
+          context.GetTokenUrl().GetData(), context.GetHeartbeatUrl().GetData()};
+}
+
+void PrintTo(const SAddresses& a, std::ostream* pOut) {
+  *pOut << ::testing::PrintToString(std::vector<std::wstring>{
+      a.strHome, a.strService, a.strForum, a.strPay, a.strToken, a.strHeartbeat});
+}
+
+class RemoteConfig : public ::testing::Test {
+ protected:
+  // Serves strBody as the configuration document and loads it into m_context.
+  void Load(const std::string& strBody, int nStatus = 200) {
+    CTestHttpServer server;
+    server.Serve("/xml.php", strBody, nStatus, "text/xml");
+    ASSERT_TRUE(server.Start());
+    m_context.LoadRemoteConfig(server.Url("/xml.php").c_str());
+    ASSERT_EQ(server.RequestCount(), 1u);
+  }
+
+  CClientContext m_context;
+  const SAddresses m_defaults = AddressesOf(m_context);
+};
+
+TEST_F(RemoteConfig, ChangesOnlyTheAddressesTheFirstUrlElementNames) {
+  Load("<anything><url gw=\"http://a.example/\" heart=\"http://b.example/h\"/></anything>");
+  SAddresses expected = m_defaults;
+  expected.strHome = L"http://a.example/";
+  expected.strHeartbeat = L"http://b.example/h";
+  EXPECT_EQ(AddressesOf(m_context), expected);
+}
+
+TEST_F(RemoteConfig, PutsEachOfTheSixAttributesIntoItsOwnAddress) {
+  Load("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<config>\n  <url gw='http://gw.example/'"
+       " kf='https://kf.example/chat' bbs='http://bbs.example/t?id=3'"
+       " recharge='http://pay.example/?k=1' token='http://token.example/t'"
+       " heart='http://heart.example/h'/>\n</config>\n");
+  EXPECT_EQ(AddressesOf(m_context),
+            (SAddresses{L"http://gw.example/", L"https://kf.example/chat",
+                        L"http://bbs.example/t?id=3", L"http://pay.example/?k=1",
+                        L"http://token.example/t", L"http://heart.example/h"}));
+}
+
+// Where the document puts its "url" element decides whether it counts.
+TEST_F(RemoteConfig, ReadsOnlyTheFirstUrlChildOfTheRoot) {
+  struct SCase {
+    const char* pszWhat;
+    const char* pszBody;
+    const wchar_t* pszHome;     // nullptr: stays as it was
+    const wchar_t* pszService;  // nullptr: stays as it was
+  };
+  const SCase cases[] = {
+      {"a url element deeper down", "<r><group><url gw='http://a.example/'/></group></r>",
+       nullptr, nullptr},
+      {"the root itself named url", "<url gw='http://a.example/'/>", nullptr, nullptr},
+      {"a second url element", "<r><url kf='http://k.example/'/><url gw='http://a.example/'/></r>",
+       nullptr, L"http://k.example/"},
+      {"other children first", "<r><x/>text<url gw='http://a.example/'/></r>",
+       L"http://a.example/", nullptr},
+      {"only the first root counts", "<r/><s><url gw='http://a.example/'/></s>", nullptr, nullptr},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    CClientContext context;
+    CTestHttpServer server;
+    server.Serve("/xml.php", c.pszBody);
+    ASSERT_TRUE(server.Start());
+    context.LoadRemoteConfig(server.Url("/xml.php").c_str());
+    SAddresses expected = m_defaults;
+    if (c.pszHome) expected.strHome = c.pszHome;
+    if (c.pszService) expected.strService = c.pszService;
+    EXPECT_EQ(AddressesOf(context), expected);
+  }
+}
+
+TEST_F(RemoteConfig, AnEmptyValueKeepsTheAddressTheClientHad) {
+  Load("<r><url gw='http://first.example/'/></r>");
+  Load("<r><url gw='' kf='http://k.example/'/></r>");
+  EXPECT_EQ(AddressesOf(m_context).strHome, L"http://first.example/");
+  EXPECT_EQ(AddressesOf(m_context).strService, L"http://k.example/");
+}
+
+// A value becomes a link carrying the player's token, so only http(s) addresses with a host
+// are taken; everything else leaves the address as it was.
+TEST_F(RemoteConfig, TakesOnlyAbsoluteHttpAddressesWithAHost) {
+  struct SCase {
+    const char* pszValue;  // as written in the document
+    std::optional<std::wstring> stored;
+  };
+  const SCase cases[] = {
+      {"http://a.example/?x=1&amp;y=2", L"http://a.example/?x=1&y=2"},
+      {"HTTPS://A.example:8443/p", L"HTTPS://A.example:8443/p"},
+      {"http://[::1]:8080/", L"http://[::1]:8080/"},
+      {"javascript:alert(1)", std::nullopt},
+      {"ftp://x", std::nullopt},
+      {"relative/path", std::nullopt},
+      {"//a.example/", std::nullopt},
+      {"http://", std::nullopt},
+      {"http:///path", std::nullopt},
+      {"http://:80/", std::nullopt},
+      {"http://user@/", std::nullopt},
+      {" http://x", std::nullopt},
+      {"http://a.example/ b", std::nullopt},
+      {"http://a.example/&#9;", std::nullopt},
+      {"http://a.example/&#127;", std::nullopt},
+      {"file:///etc/passwd", std::nullopt},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.pszValue);
+    CClientContext context;
+    CTestHttpServer server;
+    server.Serve("/xml.php", std::string("<r><url bbs=\"") + c.pszValue + "\"/></r>");
+    ASSERT_TRUE(server.Start());
+    context.LoadRemoteConfig(server.Url("/xml.php").c_str());
+    EXPECT_EQ(AddressesOf(context).strForum, c.stored.value_or(m_defaults.strForum));
+  }
+}
+
+std::string Repeat(const std::string& strPart, size_t nBytes) {
+  std::string s;
+  while (s.size() < nBytes) s += strPart;
+  return s;
+}
+
+// Each body would set the official-site address if it were read as a document; none may be,
+// and none may crash the client or hang it.
+TEST_F(RemoteConfig, BadBodiesLeaveEveryAddressAsItWas) {
+  const std::string strUrl = "<url gw='http://a.example/'/>";
+  struct SCase {
+    const char* pszWhat;
+    std::string strBody;
+    int nStatus;
+  };
+  const std::vector<SCase> cases = {
+      {"an HTML error page", "<html><body><h1>500 Internal Server Error</h1></body></html>", 500},
+      {"2 MiB of garbage", Repeat("<a>", 2 << 20), 200},
+      {"a NUL before the url element", std::string("<r>\0", 4) + strUrl + "</r>", 200},
+      {"invalid UTF-8 in a UTF-8 document",
+       "<?xml version='1.0' encoding='utf-8'?><r>\xF0</r>\xC3" + strUrl + "\xFF\xFE", 200},
+      {"1 MiB of nested elements", "<r>" + strUrl + Repeat("<a>", 1 << 20), 200},
+      {"nesting hidden in character references",
+       "<r>" + strUrl + Repeat("<a>&#x</a>x1;", 1 << 20), 200},
+      {"nesting hidden in a declaration",
+       "<?xml version=\"><!--\"?><r>" + strUrl + Repeat("<a>", 1 << 19) + "-->", 200},
+      {"an empty body", "", 200},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    CClientContext context;
+    CTestHttpServer server;
+    server.Serve("/xml.php", c.strBody, c.nStatus, "text/xml");
+    ASSERT_TRUE(server.Start());
+    context.LoadRemoteConfig(server.Url("/xml.php").c_str());
+    EXPECT_EQ(AddressesOf(context), m_defaults);
+  }
+}
+
+TEST_F(RemoteConfig, ANulCutsTheDocumentWhereItStands) {
+  Load(std::string("<r><url gw='http://a.example/' kf='http://k.exa\0mple/'/></r>", 61));
+  SAddresses expected = m_defaults;
+  expected.strHome = L"http://a.example/";
+  EXPECT_EQ(AddressesOf(m_context), expected);
+}
+
+TEST_F(RemoteConfig, AServiceThatIsNotThereChangesNothing) {
+  m_context.LoadRemoteConfig(LocalUrl(UnusedPort(), "/xml.php").c_str());
+  EXPECT_EQ(AddressesOf(m_context), m_defaults);
+}
+
+// The start-up path: the document's address comes from the built-in addresses (moved to the
+// test server through the environment), and the fetch runs on a thread of its own.
+TEST(RemoteConfigStart, FetchesTheBuiltInAddressOnAWorkerAndStoresWhatItSays) {
+  CTestHttpServer server;
+  server.Get(".*", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("<r><url heart='http://heart.example/h'/></r>", "text/xml");
+  });
+  ASSERT_TRUE(server.Start());
+  const std::string strOrigin = "http://127.0.0.1:" + std::to_string(server.Port());
+  const char* pszSaved = std::getenv("ZQGAME_SERVICE_ORIGIN");
+  std::optional<std::string> saved = pszSaved ? std::optional<std::string>(pszSaved) : std::nullopt;
+  setenv("ZQGAME_SERVICE_ORIGIN", strOrigin.c_str(), 1);
+
+  // The worker cannot be waited for, so the context outlives it, as the program's own does.
+  static CClientContext s_context;
+  s_context.m_strHeartbeatUrl = L"http://before.example/";  // also when the test is repeated
+  s_context.StartRemoteConfig();
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (s_context.GetHeartbeatUrl() != L"http://heart.example/h" &&
+         std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::wstring strExpectedPath = BuiltinAddress(EBuiltinAddress::RemoteConfig).GetData();
+
+  if (saved) {
+    setenv("ZQGAME_SERVICE_ORIGIN", saved->c_str(), 1);
+  } else {
+    unsetenv("ZQGAME_SERVICE_ORIGIN");
+  }
+  EXPECT_STREQ(s_context.GetHeartbeatUrl().GetData(), L"http://heart.example/h");
+  std::vector<SRecordedRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(W(strOrigin + requests[0].strTarget), strExpectedPath);
+}
+
+}  // namespace
