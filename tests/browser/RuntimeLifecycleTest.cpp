@@ -14,35 +14,12 @@
 #include <vector>
 
 #include "runtime/cef_app.h"
+#include "support/RuntimeReport.h"
 #include "runtime/cef_runtime_probe.h"
 
 namespace {
 
-using Report = std::map<std::string, std::string>;
-
-Report ReadReport(const std::string& strPath) {
-  Report values;
-  std::ifstream in(strPath);
-  for (std::string line; std::getline(in, line);) {
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return values;
-}
-
-std::string TempPath(const char* pszTemplate, bool bFolder) {
-  std::string strPath = std::string("/tmp/") + pszTemplate;
-  if (bFolder) return mkdtemp(strPath.data()) ? strPath : std::string();
-  const int fd = mkstemp(strPath.data());
-  if (fd < 0) return std::string();
-  close(fd);
-  return strPath;
-}
-
-bool HasDisplay() {
-  const char* pszDisplay = std::getenv("DISPLAY");
-  return pszDisplay && *pszDisplay;
-}
+using Report = RuntimeReport;
 
 // Records what the runtime does with it; gives the browser process the program's switches.
 class CTestApp : public CefApp, public CefBrowserProcessHandler {
@@ -97,8 +74,8 @@ class RuntimeLifecycle : public ::testing::Test {
     if (!HasDisplay()) return;
     s_pRun = new Lifecycle();
     Lifecycle& run = *s_pRun;
-    run.strCachePath = TempPath("zq-cache-XXXXXX", true);
-    const std::string strReport = TempPath("zq-report-XXXXXX", false);
+    run.strCachePath = MakeTempPath("zq-cache-XXXXXX", true);
+    const std::string strReport = MakeTempPath("zq-report-XXXXXX", false);
 
     CefSettings settings;
     settings.no_sandbox = 1;
@@ -123,7 +100,7 @@ class RuntimeLifecycle : public ::testing::Test {
     CefShutdown();
     unsetenv("ZQGAME_RUNTIME_REPORT");
     run.probeAfterShutdown = CefGetRuntimeProbe();
-    run.report = ReadReport(strReport);
+    run.report = ReadRuntimeReport(strReport);
     std::remove(strReport.c_str());
     std::error_code ec;
     std::filesystem::remove_all(run.strCachePath, ec);

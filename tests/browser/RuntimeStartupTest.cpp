@@ -17,36 +17,13 @@
 #include <vector>
 
 #include "runtime/cef_app.h"
+#include "support/RuntimeReport.h"
 
 extern char** environ;
 
 namespace {
 
-using Report = std::map<std::string, std::string>;
-
-Report ReadReport(const std::string& strPath) {
-  Report values;
-  std::ifstream in(strPath);
-  for (std::string line; std::getline(in, line);) {
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return values;
-}
-
-std::string TempPath(const char* pszTemplate, bool bFolder) {
-  std::string strPath = std::string("/tmp/") + pszTemplate;
-  if (bFolder) return mkdtemp(strPath.data()) ? strPath : std::string();
-  const int fd = mkstemp(strPath.data());
-  if (fd < 0) return std::string();
-  close(fd);
-  return strPath;
-}
-
-bool HasDisplay() {
-  const char* pszDisplay = std::getenv("DISPLAY");
-  return pszDisplay && *pszDisplay;
-}
+using Report = RuntimeReport;
 
 // Gives the browser process two of the program's switches and tells when it is gone.
 class CSwitchApp : public CefApp {
@@ -86,7 +63,7 @@ class RuntimeStartup : public ::testing::TestWithParam<StartupCase> {};
 // In the copy: one start-up and shutdown; the report gets the copy's own observations.
 [[noreturn]] void RunStartupChild(const StartupCase& c, const char* pszReport) {
   bool bDestroyed = false;
-  const std::string strCache = c.bWithCache ? TempPath("zq-cache-XXXXXX", true) : std::string();
+  const std::string strCache = c.bWithCache ? MakeTempPath("zq-cache-XXXXXX", true) : std::string();
   CefSettings settings;
   settings.command_line_args_disabled = c.nArgsDisabled;
   settings.ignore_certificate_errors = c.nIgnoreCertificateErrors;
@@ -141,9 +118,9 @@ TEST_P(RuntimeStartup, CopyOfTheProgramReportsItsStartup) {
     RunStartupChild(c, std::getenv("ZQGAME_RUNTIME_REPORT"));
   if (c.bKeepDisplay && !HasDisplay()) GTEST_SKIP() << "needs a display (DISPLAY is not set)";
 
-  const std::string strReport = TempPath("zq-report-XXXXXX", false);
+  const std::string strReport = MakeTempPath("zq-report-XXXXXX", false);
   ASSERT_EQ(RunSelf(c, strReport), 0);
-  const Report report = ReadReport(strReport);
+  const Report report = ReadRuntimeReport(strReport);
   std::remove(strReport.c_str());
   for (const auto& [key, value] : c.expected) {
     auto it = report.find(key);

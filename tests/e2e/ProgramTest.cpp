@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RuntimeReport.h"
+
 extern char** environ;
 
 namespace {
@@ -85,17 +87,7 @@ class Program : public testing::Test {
     return WEXITSTATUS(nStatus);
   }
 
-  std::map<std::string, std::string> ReadReport() const {
-    std::map<std::string, std::string> values;
-    std::istringstream in(Read(Report()));
-    for (std::string strLine; std::getline(in, strLine);) {
-      size_t nEq = strLine.find('=');
-      if (nEq != std::string::npos) values[strLine.substr(0, nEq)] = strLine.substr(nEq + 1);
-    }
-    return values;
-  }
-
-  static bool HaveDisplay() { return std::getenv("DISPLAY") && *std::getenv("DISPLAY"); }
+  RuntimeReport ReadReport() const { return ReadRuntimeReport(Report().string()); }
 
   fs::path m_root;
 };
@@ -135,9 +127,9 @@ TEST_F(Program, ClearCacheRequestEmptiesTheCacheBeforeTheRuntimeStarts) {
 }
 
 TEST_F(Program, BrowserProcessInitialisesTheRuntimeWithItsSettingsAndShutsItDown) {
-  if (!HaveDisplay()) GTEST_SKIP() << "the runtime needs a display";
+  if (!HasDisplay()) GTEST_SKIP() << "the runtime needs a display";
   EXPECT_EQ(Run({"--type=", "--disable-gpu"}), 0);
-  std::map<std::string, std::string> report = ReadReport();
+  RuntimeReport report = ReadReport();
   ASSERT_FALSE(report.empty()) << "no runtime report";
   const std::string strCache = Cache().string();
   EXPECT_EQ(report["initialize_calls"], "1");

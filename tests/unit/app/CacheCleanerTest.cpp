@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TempFolder.h"
+#include "support/ScratchFolder.h"
 #include "app/CacheCleaner.h"
 #include "app/ClientContext.h"
 
@@ -36,15 +36,15 @@ class CacheCleaner : public testing::Test {
     return std::system(strCommand.c_str()) == 0;
   }
 
-  CTempFolder m_temp;
+  CScratchFolder m_temp;
 };
 
 TEST_F(CacheCleaner, EmptiesNestedFoldersKeepsTheCacheFolderAndReportsTheSecondPass) {
-  WriteFile(Cache() + "/Cookies");
-  WriteFile(Cache() + "/.hidden");
-  WriteFile(Cache() + "/Cache/index");
-  WriteFile(Cache() + "/Cache/data/0001");
-  WriteFile(Cache() + "/Local Storage/deep/deeper/file.db");
+  CScratchFolder::WriteFile(Cache() + "/Cookies");
+  CScratchFolder::WriteFile(Cache() + "/.hidden");
+  CScratchFolder::WriteFile(Cache() + "/Cache/index");
+  CScratchFolder::WriteFile(Cache() + "/Cache/data/0001");
+  CScratchFolder::WriteFile(Cache() + "/Local Storage/deep/deeper/file.db");
   fs::create_directories(Cache() + "/empty");
   fs::create_directories(Cache() + "/.hidden-folder/x");
 
@@ -70,8 +70,8 @@ TEST_F(CacheCleaner, MissingCacheFolderIsReportedAsInvalidTwice) {
 }
 
 TEST_F(CacheCleaner, SymbolicLinksAreDeletedAsLinksAndTheirTargetsStay) {
-  WriteFile(m_temp / "outside/precious.txt", "keep me");
-  WriteFile(Cache() + "/inside/also.txt", "keep me too");
+  CScratchFolder::WriteFile(m_temp / "outside/precious.txt", "keep me");
+  CScratchFolder::WriteFile(Cache() + "/inside/also.txt", "keep me too");
   fs::create_directories(Cache());
   fs::create_directory_symlink(m_temp / "outside", Cache() + "/link-to-outside");
   fs::create_symlink(m_temp / "outside/precious.txt", Cache() + "/link-to-file");
@@ -81,16 +81,16 @@ TEST_F(CacheCleaner, SymbolicLinksAreDeletedAsLinksAndTheirTargetsStay) {
   std::string strOutput;
   EXPECT_TRUE(Clear(strOutput));
   EXPECT_TRUE(fs::is_empty(Cache()));
-  EXPECT_EQ(ReadFile(m_temp / "outside/precious.txt"), "keep me");
+  EXPECT_EQ(CScratchFolder::ReadFile(m_temp / "outside/precious.txt"), "keep me");
 }
 
 TEST_F(CacheCleaner, EntryThatCannotBeDeletedIsReportedAndTheWalkGoesOn) {
   // Read-only files are not made writable first; a read-only folder (attributes 17) counts as
   // a file, so its deletion fails too and its contents stay.
-  WriteFile(Cache() + "/a-first.txt");
-  WriteFile(Cache() + "/locked.dat");
-  WriteFile(Cache() + "/ro-folder/inside.txt");
-  WriteFile(Cache() + "/z-last/file.txt");
+  CScratchFolder::WriteFile(Cache() + "/a-first.txt");
+  CScratchFolder::WriteFile(Cache() + "/locked.dat");
+  CScratchFolder::WriteFile(Cache() + "/ro-folder/inside.txt");
+  CScratchFolder::WriteFile(Cache() + "/z-last/file.txt");
   chmod((Cache() + "/locked.dat").c_str(), 0444);
   chmod((Cache() + "/ro-folder").c_str(), 0555);
 
@@ -109,8 +109,8 @@ TEST_F(CacheCleaner, EntryThatCannotBeDeletedIsReportedAndTheWalkGoesOn) {
 TEST_F(CacheCleaner, SystemFolderIsKeptAndReported) {
   // The immutable flag is this platform's system attribute; it also guards the folder's
   // entries, so what is inside stays as well.
-  WriteFile(Cache() + "/system/inside.txt");
-  WriteFile(Cache() + "/other.txt");
+  CScratchFolder::WriteFile(Cache() + "/system/inside.txt");
+  CScratchFolder::WriteFile(Cache() + "/other.txt");
   if (!Chattr("+i", Cache() + "/system")) GTEST_SKIP() << "no immutable flag on this file system";
 
   std::string strOutput;
@@ -127,8 +127,8 @@ TEST_F(CacheCleaner, PathTooLongForItsBufferIsSkippedNotCut) {
   // path that a cut would produce is never touched.
   std::string strDeep = Cache();
   while (strDeep.size() < 300) strDeep += "/" + std::string(40, 'd');
-  WriteFile(strDeep + "/file.txt");
-  WriteFile(Cache() + "/plain.txt");
+  CScratchFolder::WriteFile(strDeep + "/file.txt");
+  CScratchFolder::WriteFile(Cache() + "/plain.txt");
 
   std::string strOutput;
   EXPECT_TRUE(Clear(strOutput));

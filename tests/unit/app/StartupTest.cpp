@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "TempFolder.h"
+#include "support/ScratchFolder.h"
 #include "app/Startup.h"
 #include "win32/kernel.h"
 
@@ -35,13 +35,13 @@ class ConfigIni : public testing::Test {
     testing::internal::GetCapturedStdout();
   }
 
-  CTempFolder m_temp;
+  CScratchFolder m_temp;
 };
 
 TEST_F(ConfigIni, FirstStartCreatesTheFileWithItsThreeValuesInOrder) {
-  WriteFile(Cache() + "/kept");
+  CScratchFolder::WriteFile(Cache() + "/kept");
   Apply(Cache());
-  const std::string strFile = ReadFile(Config());
+  const std::string strFile = CScratchFolder::ReadFile(Config());
   size_t nClear = strFile.find("ClearCache=0");
   size_t nCount = strFile.find("RunCount=1");
   size_t nVersion = strFile.find("Version=1.1.2-TF");
@@ -64,7 +64,7 @@ struct SRunCase {
 class RunCountCases : public ConfigIni, public testing::WithParamInterface<SRunCase> {};
 
 TEST_P(RunCountCases, CountsTheStart) {
-  WriteFile(Config(), "[Common]\nClearCache=0\nRunCount=" + GetParam().strRunCount + "\n");
+  CScratchFolder::WriteFile(Config(), "[Common]\nClearCache=0\nRunCount=" + GetParam().strRunCount + "\n");
   Apply(Cache());
   EXPECT_EQ(ReadIni(Config(), L"Common", L"RunCount"), GetParam().strExpected);
 }
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SRunCase>& info) { return std::string(info.param.pszName); });
 
 TEST_F(ConfigIni, MissingRunCountStartsFromOne) {
-  WriteFile(Config(), "[Common]\nClearCache=0\n");
+  CScratchFolder::WriteFile(Config(), "[Common]\nClearCache=0\n");
   Apply(Cache());
   EXPECT_EQ(ReadIni(Config(), L"Common", L"RunCount"), L"1");
 }
@@ -95,8 +95,8 @@ class ClearCacheCases : public ConfigIni, public testing::WithParamInterface<SCl
 
 TEST_P(ClearCacheCases, CleansOnlyForExactlyOneAndResetsOnlyWhenTheCleanerRan) {
   const SClearCase& c = GetParam();
-  WriteFile(Config(), "[Common]\nClearCache=" + c.strValue + "\nRunCount=3\n");
-  WriteFile(Cache() + "/Cache/data_0");
+  CScratchFolder::WriteFile(Config(), "[Common]\nClearCache=" + c.strValue + "\nRunCount=3\n");
+  CScratchFolder::WriteFile(Cache() + "/Cache/data_0");
   Apply(c.bCacheDirUsable ? Cache() : "ZQGame");
   EXPECT_EQ(!fs::exists(Cache() + "/Cache"), c.bCleaned);
   EXPECT_EQ(ReadIni(Config(), L"Common", L"ClearCache"), c.strAfter);
@@ -113,14 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SClearCase>& info) { return std::string(info.param.pszName); });
 
 TEST(GameName, MissingFileGivesNullAndMissingKeyGivesEmpty) {
-  CTempFolder temp;
+  CScratchFolder temp;
   std::wstring strFolder = Wide(temp.Path().string());
   EXPECT_STREQ(ReadGameName(strFolder.c_str()).GetData(), L"null");
 
-  WriteFile(temp / "k7zq_total_info.ini", "[INFO]\nother=1\n");
+  CScratchFolder::WriteFile(temp / "k7zq_total_info.ini", "[INFO]\nother=1\n");
   EXPECT_STREQ(ReadGameName(strFolder.c_str()).GetData(), L"");
 
-  WriteFile(temp / "k7zq_total_info.ini", "[info]\nGameName = \xE8\x8B\x8D\xE5\xB2\x9A\n");
+  CScratchFolder::WriteFile(temp / "k7zq_total_info.ini", "[info]\nGameName = \xE8\x8B\x8D\xE5\xB2\x9A\n");
   EXPECT_STREQ(ReadGameName(strFolder.c_str()).GetData(), L"苍岚");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TestHttpServer.h"
+#include "support/ScratchFolder.h"
 #include "net/HttpGet.h"
 
 namespace {
@@ -34,22 +35,6 @@ void ServeChunked(CTestHttpServer& server, const std::string& strPath, std::stri
         });
   });
 }
-
-class CScratchFolder {
- public:
-  CScratchFolder() {
-    std::string strTemplate = (std::filesystem::temp_directory_path() / "zq-http-XXXXXX").string();
-    if (mkdtemp(strTemplate.data())) m_strPath = strTemplate;
-  }
-  ~CScratchFolder() {
-    std::error_code error;
-    if (!m_strPath.empty()) std::filesystem::remove_all(m_strPath, error);
-  }
-  const std::string& Path() const { return m_strPath; }
-
- private:
-  std::string m_strPath;
-};
 
 TEST(HttpGet, ReturnsTheBodyUpToItsFirstNulWhateverTheStatus) {
   struct SCase {
@@ -177,9 +162,9 @@ TEST(HttpGet, GivesEmptyWhenTheServerFallsSilent) {
 
 TEST(HttpGet, RefusesAServerWhoseCertificateTheSystemDoesNotTrust) {
   CScratchFolder folder;
-  ASSERT_FALSE(folder.Path().empty());
+  ASSERT_TRUE(folder.Valid());
   std::string strCert, strKey;
-  ASSERT_TRUE(WriteSelfSignedCertificate(folder.Path(), &strCert, &strKey));
+  ASSERT_TRUE(WriteSelfSignedCertificate(folder.Path().string(), &strCert, &strKey));
   CTestHttpServer server(strCert, strKey);
   server.Serve("/config", "secret");
   ASSERT_TRUE(server.Start());

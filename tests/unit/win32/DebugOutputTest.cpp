@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "win32/kernel.h"
 
 namespace {

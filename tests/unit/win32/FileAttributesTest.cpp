@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "win32/kernel.h"
 
 namespace {

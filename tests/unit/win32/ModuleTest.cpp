@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "win32/kernel.h"
 
 extern char** environ;

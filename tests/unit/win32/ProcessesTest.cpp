@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "win32/kernel.h"
 #include "win32/tlhelp32.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "win32/kernel.h"
 
 namespace {

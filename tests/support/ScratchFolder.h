@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -13,7 +14,7 @@ class CScratchFolder {
  public:
   CScratchFolder() {
     std::string strTemplate =
-        (std::filesystem::temp_directory_path() / "zqgame-w32.XXXXXX").string();
+        (std::filesystem::temp_directory_path() / "zqgame-test.XXXXXX").string();
     if (mkdtemp(strTemplate.data())) m_path = strTemplate;
   }
   ~CScratchFolder() {
@@ -31,6 +32,7 @@ class CScratchFolder {
   CScratchFolder& operator=(const CScratchFolder&) = delete;
 
   bool Valid() const { return !m_path.empty(); }
+  const std::filesystem::path& Path() const { return m_path; }
   // The absolute path of an entry inside the folder ("" for the folder itself).
   std::string operator/(const std::string& strRelative) const {
     return strRelative.empty() ? m_path.string() : (m_path / strRelative).string();
@@ -38,9 +40,19 @@ class CScratchFolder {
 
   // Writes a file, creating its folders.
   void Write(const std::string& strRelative, const std::string& strContent = "x") const {
-    std::filesystem::path path = m_path / strRelative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << strContent;
+    WriteFile((m_path / strRelative).string(), strContent);
+  }
+
+  // Writes a file at an absolute path, creating its folders.
+  static void WriteFile(const std::string& strPath, const std::string& strContent = "x") {
+    std::filesystem::create_directories(std::filesystem::path(strPath).parent_path());
+    std::ofstream(strPath, std::ios::binary) << strContent;
+  }
+  static std::string ReadFile(const std::string& strPath) {
+    std::ifstream in(strPath, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
   }
 
  private:
