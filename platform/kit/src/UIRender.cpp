@@ -1,0 +1,259 @@
+#include "UIRender.h"
+
+#include <cstring>
+#include <cwctype>
+
+#include "kit/UIControl.h"
+#include "kit/UIManager.h"
+
+namespace DuiLib {
+
+namespace {
+
+struct TPngReader {
+  const std::vector<BYTE>* pData;
+  size_t nPos;
+};
+
+cairo_status_t ReadPng(void* pClosure, unsigned char* pOut, unsigned int nLength) {
+  auto* pReader = static_cast<TPngReader*>(pClosure);
+  const size_t nLeft = pReader->pData->size() - pReader->nPos;
+  if (nLength > nLeft) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(pOut, pReader->pData->data() + pReader->nPos, nLength);
+  pReader->nPos += nLength;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void SetColor(cairo_t* pCairo, DWORD dwColor) {
+  cairo_set_source_rgba(pCairo, ((dwColor >> 16) & 0xFF) / 255.0, ((dwColor >> 8) & 0xFF) / 255.0,
+                        (dwColor & 0xFF) / 255.0, ((dwColor >> 24) & 0xFF) / 255.0);
+}
+
+std::wstring CacheKey(LPCTSTR pstrName) {
+  std::wstring sKey(pstrName);
+  for (wchar_t& ch : sKey) {
+    ch = ch == L'\\' ? L'/' : static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+  }
+  return sKey;
+}
+
+LONG Min(LONG a, LONG b) { return a < b ? a : b; }
+
+// Splits a corner pair that does not fit a length so both keep their share of it.
+void FitCorners(LONG nLength, LONG& nFirst, LONG& nSecond) {
+  if (nFirst + nSecond <= nLength) return;
+  const LONG nTotal = nFirst + nSecond;
+  nFirst = nTotal > 0 ? static_cast<LONG>(static_cast<long long>(nLength) * nFirst / nTotal) : 0;
+  nSecond = nLength - nFirst;
+}
+
+}  // namespace
+
+// --- CRenderCache ---------------------------------------------------------------------------
+
+CRenderCache::~CRenderCache() { Clear(); }
+
+void CRenderCache::Clear() {
+  for (auto& kv : m_images) {
+    if (kv.second.pSurface != nullptr) cairo_surface_destroy(kv.second.pSurface);
+  }
+  m_images.clear();
+}
+
+cairo_surface_t* CRenderCache::DecodePng(const std::vector<BYTE>& data) {
+  static const BYTE kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (data.size() < sizeof(kSignature) || std::memcmp(data.data(), kSignature, sizeof(kSignature)) != 0) {
+    return nullptr;
+  }
+  TPngReader reader = {&data, 0};
+  cairo_surface_t* pSurface = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
+  if (cairo_surface_status(pSurface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(pSurface);
+    return nullptr;
+  }
+  // Opaque PNGs decode to RGB24, whose unused byte is undefined; drawing works on ARGB32
+  // only, so every image has one format and its alpha is always meaningful.
+  if (cairo_image_surface_get_format(pSurface) != CAIRO_FORMAT_ARGB32) {
+    const int w = cairo_image_surface_get_width(pSurface);
+    const int h = cairo_image_surface_get_height(pSurface);
+    cairo_surface_t* pArgb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* pCairo = cairo_create(pArgb);
+    cairo_set_source_surface(pCairo, pSurface, 0, 0);
+    cairo_paint(pCairo);
+    cairo_destroy(pCairo);
+    cairo_surface_destroy(pSurface);
+    pSurface = pArgb;
+    if (cairo_surface_status(pSurface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(pSurface);
+      return nullptr;
+    }
+  }
+  return pSurface;
+}
+
+const CRenderCache::TImage* CRenderCache::GetImage(LPCTSTR pstrName) {
+  if (pstrName == nullptr || *pstrName == L'\0') return nullptr;
+  const std::wstring sKey = CacheKey(pstrName);
+  auto it = m_images.find(sKey);
+  if (it == m_images.end()) {
+    TImage image;
+    std::vector<BYTE> data;
+    if (CPaintManagerUI::LoadResourceData(pstrName, data)) image.pSurface = DecodePng(data);
+    if (image.pSurface != nullptr) {
+      image.nWidth = cairo_image_surface_get_width(image.pSurface);
+      image.nHeight = cairo_image_surface_get_height(image.pSurface);
+    }
+    it = m_images.emplace(sKey, image).first;
+  }
+  return it->second.pSurface != nullptr ? &it->second : nullptr;
+}
+
+// --- CRenderContext -------------------------------------------------------------------------
+
+CRenderContext::CRenderContext(cairo_t* pCairo, CPaintManagerUI* pManager, const RECT& rcPaint)
+    : m_pCairo(pCairo), m_pManager(pManager), m_rcPaint(rcPaint) {
+  cairo_save(m_pCairo);
+}
+
+CRenderContext::~CRenderContext() {
+  // A control that returned early without popping must not leave its clip behind.
+  while (m_nClipDepth > 0) PopClip();
+  cairo_restore(m_pCairo);
+}
+
+void CRenderContext::PushClip(const RECT& rc) {
+  cairo_save(m_pCairo);
+  cairo_rectangle(m_pCairo, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+  cairo_clip(m_pCairo);
+  ++m_nClipDepth;
+}
+
+void CRenderContext::PopClip() {
+  if (m_nClipDepth == 0) return;
+  cairo_restore(m_pCairo);
+  --m_nClipDepth;
+}
+
+void CRenderContext::FillRect(const RECT& rc, DWORD dwColor) {
+  if (IsRectEmptyUI(rc)) return;
+  SetColor(m_pCairo, dwColor);
+  cairo_rectangle(m_pCairo, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+  cairo_fill(m_pCairo);
+}
+
+void CRenderContext::DrawBorder(const RECT& rc, int nSize, DWORD dwColor) {
+  if (IsRectEmptyUI(rc) || nSize <= 0) return;
+  const LONG w = rc.right - rc.left;
+  const LONG h = rc.bottom - rc.top;
+  const LONG n = Min(nSize, Min((w + 1) / 2, (h + 1) / 2));
+  // Four bands rather than a stroke, so the frame covers whole pixels and never overlaps.
+  FillRect(RECT{rc.left, rc.top, rc.right, rc.top + n}, dwColor);
+  FillRect(RECT{rc.left, rc.bottom - n, rc.right, rc.bottom}, dwColor);
+  FillRect(RECT{rc.left, rc.top + n, rc.left + n, rc.bottom - n}, dwColor);
+  FillRect(RECT{rc.right - n, rc.top + n, rc.right, rc.bottom - n}, dwColor);
+}
+
+void CRenderContext::DrawPiece(const CRenderCache::TImage& image, const RECT& rcSrc, const RECT& rcDst,
+                               double dAlpha) {
+  const int sw = rcSrc.right - rcSrc.left;
+  const int sh = rcSrc.bottom - rcSrc.top;
+  const int dw = rcDst.right - rcDst.left;
+  const int dh = rcDst.bottom - rcDst.top;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  cairo_save(m_pCairo);
+  cairo_rectangle(m_pCairo, rcDst.left, rcDst.top, dw, dh);
+  cairo_clip(m_pCairo);
+  cairo_surface_t* pPiece = nullptr;
+  cairo_pattern_t* pPattern = nullptr;
+  if (sw == dw && sh == dh) {
+    // Unscaled: the pixels land exactly, straight from the whole image.
+    pPattern = cairo_pattern_create_for_surface(image.pSurface);
+    cairo_pattern_set_filter(pPattern, CAIRO_FILTER_NEAREST);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, rcSrc.left - rcDst.left, rcSrc.top - rcDst.top);
+    cairo_pattern_set_matrix(pPattern, &m);
+  } else {
+    // Scaled: a copy of just this piece, padded at its edges, so the filter never blends in
+    // the neighbouring piece's pixels.
+    pPiece = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
+    cairo_t* pCopy = cairo_create(pPiece);
+    cairo_set_operator(pCopy, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(pCopy, image.pSurface, -rcSrc.left, -rcSrc.top);
+    cairo_paint(pCopy);
+    cairo_destroy(pCopy);
+    pPattern = cairo_pattern_create_for_surface(pPiece);
+    cairo_pattern_set_extend(pPattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pPattern, CAIRO_FILTER_GOOD);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, static_cast<double>(sw) / dw, static_cast<double>(sh) / dh);
+    cairo_matrix_translate(&m, -rcDst.left, -rcDst.top);
+    cairo_pattern_set_matrix(pPattern, &m);
+  }
+  cairo_set_source(m_pCairo, pPattern);
+  if (dAlpha >= 1.0) {
+    cairo_paint(m_pCairo);
+  } else {
+    cairo_paint_with_alpha(m_pCairo, dAlpha);
+  }
+  cairo_pattern_destroy(pPattern);
+  if (pPiece != nullptr) cairo_surface_destroy(pPiece);
+  cairo_restore(m_pCairo);
+}
+
+bool CRenderContext::DrawImage(const RECT& rcControl, const TImageInfo& info) {
+  if (m_pManager == nullptr) return false;
+  const CRenderCache::TImage* pImage = m_pManager->GetRenderCache().GetImage(info.sFile);
+  if (pImage == nullptr) return false;
+
+  RECT rcSrc = {0, 0, pImage->nWidth, pImage->nHeight};
+  if (info.bSourceSet) {
+    // A source reaching past the image is cut to it: the strip may be shorter than a skin
+    // thinks, and nothing outside the pixels may be read.
+    const RECT rcImage = rcSrc;
+    if (!IntersectRectUI(rcSrc, info.rcSource, rcImage)) return false;
+  }
+  RECT rcDst = rcControl;
+  if (info.bDestSet) {
+    const RECT rcWanted = {rcControl.left + info.rcDest.left, rcControl.top + info.rcDest.top,
+                           rcControl.left + info.rcDest.right, rcControl.top + info.rcDest.bottom};
+    if (!IntersectRectUI(rcDst, rcWanted, rcControl)) return false;
+  }
+  if (IsRectEmptyUI(rcDst)) return false;
+
+  const LONG sw = rcSrc.right - rcSrc.left;
+  const LONG sh = rcSrc.bottom - rcSrc.top;
+  const LONG dw = rcDst.right - rcDst.left;
+  const LONG dh = rcDst.bottom - rcDst.top;
+  // Corners as the image has them, then as they fit the destination.
+  LONG sl = Min(info.rcCorner.left, sw), sr = Min(info.rcCorner.right, sw);
+  LONG st = Min(info.rcCorner.top, sh), sb = Min(info.rcCorner.bottom, sh);
+  FitCorners(sw, sl, sr);
+  FitCorners(sh, st, sb);
+  LONG dl = sl, dr = sr, dt = st, db = sb;
+  FitCorners(dw, dl, dr);
+  FitCorners(dh, dt, db);
+
+  const LONG sx[4] = {rcSrc.left, rcSrc.left + sl, rcSrc.right - sr, rcSrc.right};
+  const LONG sy[4] = {rcSrc.top, rcSrc.top + st, rcSrc.bottom - sb, rcSrc.bottom};
+  const LONG dx[4] = {rcDst.left, rcDst.left + dl, rcDst.right - dr, rcDst.right};
+  const LONG dy[4] = {rcDst.top, rcDst.top + dt, rcDst.bottom - db, rcDst.bottom};
+  const double dAlpha = info.uFade / 255.0;
+  if (info.uFade == 0) return true;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      if (info.bHole && row == 1 && col == 1) continue;
+      DrawPiece(*pImage, RECT{sx[col], sy[row], sx[col + 1], sy[row + 1]},
+                RECT{dx[col], dy[row], dx[col + 1], dy[row + 1]}, dAlpha);
+    }
+  }
+  return true;
+}
+
+void CRenderContext::PaintTree(CPaintManagerUI& manager, cairo_t* pCairo, const RECT& rcPaint) {
+  CControlUI* pRoot = manager.GetRoot();
+  if (pRoot == nullptr || !pRoot->IsVisible()) return;
+  CRenderContext render(pCairo, &manager, rcPaint);
+  pRoot->DoPaint(render, rcPaint);
+}
+
+}  // namespace DuiLib

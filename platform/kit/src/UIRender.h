@@ -1,0 +1,85 @@
+// The kit's private render layer over cairo and pango. Controls paint through a
+// CRenderContext; decoded images live in each manager's CRenderCache. Nothing here is seen
+// by the system: public headers only forward-declare these classes.
+#pragma once
+
+#include <cairo.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "UIRect.h"
+#include "kit/UIAttribute.h"
+#include "kit/UIDefine.h"
+#include "win32/types.h"
+
+namespace DuiLib {
+
+class CPaintManagerUI;
+class CControlUI;
+
+// Decoded images of one manager, by resource name (case ignored). Failed loads are
+// remembered too, so a missing image costs one lookup per cache rather than one per paint.
+class CRenderCache {
+ public:
+  struct TImage {
+    cairo_surface_t* pSurface = nullptr;  // ARGB32, premultiplied
+    int nWidth = 0;
+    int nHeight = 0;
+  };
+
+  CRenderCache() = default;
+  ~CRenderCache();
+  CRenderCache(const CRenderCache&) = delete;
+  CRenderCache& operator=(const CRenderCache&) = delete;
+
+  // null when the resource is missing or is not a PNG the decoder accepts.
+  const TImage* GetImage(LPCTSTR pstrName);
+  void Clear();
+
+  // Decodes PNG bytes; null on failure. The caller owns the surface.
+  static cairo_surface_t* DecodePng(const std::vector<BYTE>& data);
+
+ private:
+  std::map<std::wstring, TImage> m_images;
+};
+
+class CRenderContext {
+ public:
+  CRenderContext(cairo_t* pCairo, CPaintManagerUI* pManager, const RECT& rcPaint);
+  ~CRenderContext();
+  CRenderContext(const CRenderContext&) = delete;
+  CRenderContext& operator=(const CRenderContext&) = delete;
+
+  cairo_t* GetCairo() const { return m_pCairo; }
+  CPaintManagerUI* GetManager() const { return m_pManager; }
+  const RECT& GetPaintRect() const { return m_rcPaint; }
+
+  // Restricts drawing to rc (within any clip already pushed) until the matching PopClip.
+  void PushClip(const RECT& rc);
+  void PopClip();
+
+  void FillRect(const RECT& rc, DWORD dwColor);
+  // A frame of nSize pixels inside rc.
+  void DrawBorder(const RECT& rc, int nSize, DWORD dwColor);
+  // Draws info over rcControl (source part, nine-grid corners, dest, fade, hole). False
+  // when the image cannot be loaded or nothing of it would show.
+  bool DrawImage(const RECT& rcControl, const TImageInfo& info);
+  // One line of text in rc, aligned by the DT_* bits of uStyle.
+  void DrawText(const RECT& rc, LPCTSTR pstrText, int iFont, DWORD dwColor, UINT uStyle);
+
+  // Paints a control tree over rcPaint.
+  static void PaintTree(CPaintManagerUI& manager, cairo_t* pCairo, const RECT& rcPaint);
+
+ private:
+  // Draws the source part rcSrc of the image into rcDst, scaling when the sizes differ.
+  void DrawPiece(const CRenderCache::TImage& image, const RECT& rcSrc, const RECT& rcDst, double dAlpha);
+
+  cairo_t* m_pCairo;
+  CPaintManagerUI* m_pManager;
+  RECT m_rcPaint;
+  int m_nClipDepth = 0;
+};
+
+}  // namespace DuiLib
