@@ -1,0 +1,141 @@
+// What the window tests share: a window class that records every message it gets, running
+// the message loop until something has happened, and the X tools that play the user.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/kernel.h"
+#include "win32/user.h"
+
+namespace wintest {
+
+struct SRecorded {
+  HWND hWnd;
+  UINT uMsg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Every message the recording procedure has seen, in order.
+inline std::vector<SRecorded>& Recorded() {
+  static std::vector<SRecorded> s_messages;
+  return s_messages;
+}
+
+// What the recording procedure answers instead of DefWindowProcW, per message; tests set it.
+inline std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)>& Override() {
+  static std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)> s_override;
+  return s_override;
+}
+
+inline LRESULT RecordingProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  Recorded().push_back(SRecorded{hWnd, uMsg, wParam, lParam});
+  LRESULT result = 0;
+  if (Override() && Override()(hWnd, uMsg, wParam, lParam, &result)) return result;
+  return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+// Registers (once) a recording class of that name.
+inline void EnsureClass(LPCWSTR pszName, UINT style = 0) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = RecordingProc;
+  wc.cbWndExtra = 2 * sizeof(LONG_PTR);
+  wc.lpszClassName = pszName;
+  WNDCLASSEXW existing;
+  if (!GetClassInfoExW(nullptr, pszName, &existing)) RegisterClassExW(&wc);
+}
+
+inline std::vector<UINT> MessagesFor(HWND hWnd) {
+  std::vector<UINT> out;
+  for (const SRecorded& r : Recorded())
+    if (r.hWnd == hWnd) out.push_back(r.uMsg);
+  return out;
+}
+
+inline const SRecorded* LastOf(HWND hWnd, UINT uMsg) {
+  const SRecorded* pLast = nullptr;
+  for (const SRecorded& r : Recorded())
+    if (r.hWnd == hWnd && r.uMsg == uMsg) pLast = &r;
+  return pLast;
+}
+
+inline size_t CountOf(HWND hWnd, UINT uMsg) {
+  size_t n = 0;
+  for (const SRecorded& r : Recorded())
+    if (r.hWnd == hWnd && r.uMsg == uMsg) ++n;
+  return n;
+}
+
+// Runs the loop (dispatching posted messages) until done() or the time runs out.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs = 5000) {
+  DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > dwTimeoutMs) return false;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(5);
+  }
+  return true;
+}
+
+inline void PumpFor(DWORD dwMs) {
+  DWORD start = GetTickCount();
+  PumpUntil([&] { return GetTickCount() - start >= dwMs; }, dwMs + 1000);
+}
+
+// Runs a command line and returns its standard output.
+inline std::string Output(const std::string& command) {
+  std::string out;
+  FILE* pPipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pPipe) return out;
+  char buffer[512];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pPipe)) > 0) out.append(buffer, n);
+  pclose(pPipe);
+  return out;
+}
+
+// The X window id of the mapped top-level window with this WM_CLASS instance name; "" when
+// there is none (yet).
+inline std::string XWindowOfClass(const std::string& instance) {
+  std::string out = Output("xdotool search --classname '^" + instance + "$'");
+  size_t end = out.find('\n');
+  return end == std::string::npos ? out : out.substr(0, end);
+}
+
+// Waits (running the loop) until the window manager has the window on screen.
+inline std::string WaitForXWindow(const std::string& instance) {
+  std::string id;
+  PumpUntil([&] { return !(id = XWindowOfClass(instance)).empty(); });
+  // Let the window manager finish mapping and framing it.
+  PumpFor(200);
+  return id;
+}
+
+// Runs an X tool without waiting for it, so that the loop keeps running while it acts (a
+// modal loop that the tool ends, say).
+inline void RunLater(const std::string& command) {
+  std::string line = "(" + command + ") >/dev/null 2>&1 &";
+  if (std::system(line.c_str()) != 0) std::fprintf(stderr, "could not start: %s\n", command.c_str());
+}
+
+inline POINT ScreenPointOf(HWND hWnd, int x, int y) {
+  POINT pt{x, y};
+  ClientToScreen(hWnd, &pt);
+  return pt;
+}
+
+inline std::string MoveTo(POINT pt) {
+  return "xdotool mousemove " + std::to_string(pt.x) + " " + std::to_string(pt.y);
+}
+
+}  // namespace wintest
