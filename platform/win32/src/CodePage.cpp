@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "Utf8.h"
+#include "win32/Utf8.h"
 #include "win32/kernel.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Utf8.h"
+#include "win32/Utf8.h"
 #include "win32/kernel.h"
 
 namespace {

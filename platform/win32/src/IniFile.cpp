@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "Utf8.h"
+#include "win32/Utf8.h"
 #include "win32/strings.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Handles.h"
-#include "Utf8.h"
+#include "win32/Utf8.h"
 #include "win32/kernel.h"
 #include "win32/tlhelp32.h"
 

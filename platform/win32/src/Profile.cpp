@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "IniFile.h"
-#include "Utf8.h"
+#include "win32/Utf8.h"
 #include "win32/kernel.h"
 
 namespace {

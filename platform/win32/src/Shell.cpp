@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "Utf8.h"
+#include "win32/Utf8.h"
 #include "WindowImpl.h"
 #include "win32/kernel.h"
 #include "win32/shellapi.h"

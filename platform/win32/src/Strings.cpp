@@ -18,7 +18,7 @@
 #include <cwchar>
 #include <string>
 
-#include "Utf8.h"
+#include "win32/Utf8.h"
 #include "win32/kernel.h"
 
 namespace {

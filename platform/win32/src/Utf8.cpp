@@ -1,5 +1,5 @@
 // UTF-8 coding shared by the layer's calls (see Utf8.h).
-#include "Utf8.h"
+#include "win32/Utf8.h"
 
 std::wstring Win32DecodeUtf8(std::string_view bytes, bool* pbInvalid) {
   std::wstring text;

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Utf8.h"
+#include "win32/Utf8.h"
 #include "WindowImpl.h"
 #include "win32/kernel.h"
 #include "win32/strings.h"

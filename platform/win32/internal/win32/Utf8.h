@@ -1,5 +1,6 @@
-// UTF-8 and wide text for the layer's own use: paths, the environment, the command line and
-// private-profile files are UTF-8 on Linux, while every wide call of the layer takes wchar_t.
+// UTF-8 and wide text for the platform layers: paths, the environment, the command line,
+// private-profile files, skins and pango are UTF-8 on Linux, while every wide call takes
+// wchar_t. One decoder for all of them, so that bad bytes read the same everywhere.
 #pragma once
 
 #include <string>
