@@ -14,7 +14,7 @@ packages=(
   libcpp-httplib-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  xvfb xauth openbox xdotool x11-utils trayer e2fsprogs
+  xvfb xauth openbox xdotool x11-utils trayer xcompmgr e2fsprogs
   # skin images and the fonts the skins fall back to
   imagemagick fonts-noto-cjk
 )
