@@ -38,6 +38,7 @@ LONG NonNegative(LONG n) { return n < 0 ? 0 : n; }
 CPaintManagerUI::CPaintManagerUI() = default;
 
 CPaintManagerUI::~CPaintManagerUI() {
+  *m_pAlive = false;
   CControlUI* pRoot = m_pRoot;
   m_pRoot = nullptr;
   delete pRoot;
@@ -80,6 +81,9 @@ void CPaintManagerUI::ReapControl(CControlUI* pControl) {
 }
 
 bool CPaintManagerUI::SendMouseEvent(int iType, POINT pt, WPARAM wKeyState) {
+  // Every event may end in a handler that destroys the window and this manager with it; after
+  // each one nothing of this object is touched unless it is still there.
+  const std::shared_ptr<bool> pAlive = m_pAlive;
   auto Send = [&](CControlUI* pControl, int iEventType) {
     TEventUI event;
     event.Type = iEventType;
@@ -88,6 +92,7 @@ bool CPaintManagerUI::SendMouseEvent(int iType, POINT pt, WPARAM wKeyState) {
     event.wKeyState = static_cast<WORD>(wKeyState);
     event.dwTimestamp = 0;
     pControl->DoEvent(event);
+    return *pAlive;
   };
   CControlUI* pUnder = FindControl(pt);
   if (pUnder != nullptr && !pUnder->IsEnabled()) pUnder = nullptr;
@@ -97,10 +102,10 @@ bool CPaintManagerUI::SendMouseEvent(int iType, POINT pt, WPARAM wKeyState) {
   if (pUnder != m_pEventHover && (m_pEventClick == nullptr || iType == UIEVENT_MOUSELEAVE)) {
     if (CControlUI* pOld = m_pEventHover) {
       m_pEventHover = nullptr;
-      Send(pOld, UIEVENT_MOUSELEAVE);
+      if (!Send(pOld, UIEVENT_MOUSELEAVE)) return true;
     }
     m_pEventHover = pUnder;
-    if (pUnder != nullptr) Send(pUnder, UIEVENT_MOUSEENTER);
+    if (pUnder != nullptr && !Send(pUnder, UIEVENT_MOUSEENTER)) return true;
   }
   switch (iType) {
     case UIEVENT_MOUSEMOVE:
@@ -108,8 +113,9 @@ bool CPaintManagerUI::SendMouseEvent(int iType, POINT pt, WPARAM wKeyState) {
         Send(m_pEventClick, UIEVENT_MOUSEMOVE);
         return true;
       }
-      if (m_pEventHover != nullptr) Send(m_pEventHover, UIEVENT_MOUSEMOVE);
-      return m_pEventHover != nullptr;
+      if (m_pEventHover == nullptr) return false;
+      Send(m_pEventHover, UIEVENT_MOUSEMOVE);
+      return true;
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
       m_pEventClick = pUnder;
@@ -118,16 +124,16 @@ bool CPaintManagerUI::SendMouseEvent(int iType, POINT pt, WPARAM wKeyState) {
     case UIEVENT_BUTTONUP: {
       CControlUI* pCaptured = m_pEventClick;
       m_pEventClick = nullptr;
-      // The release may delete the control (a click that closes a panel); nothing of it is
-      // touched afterwards.
-      if (pCaptured != nullptr) Send(pCaptured, UIEVENT_BUTTONUP);
+      // The release may delete the control (a click that closes a panel) or the whole window;
+      // nothing of either is touched afterwards.
+      if (pCaptured != nullptr && !Send(pCaptured, UIEVENT_BUTTONUP)) return true;
       // Hover catches up with where the pointer is now.
       if (m_pEventClick == nullptr) {
         CControlUI* pNow = FindControl(pt);
         if (pNow != m_pEventHover) {
           if (CControlUI* pOld = m_pEventHover) {
             m_pEventHover = nullptr;
-            Send(pOld, UIEVENT_MOUSELEAVE);
+            if (!Send(pOld, UIEVENT_MOUSELEAVE)) return true;
           }
           m_pEventHover = pNow;
           if (pNow != nullptr) Send(pNow, UIEVENT_MOUSEENTER);
@@ -138,8 +144,9 @@ bool CPaintManagerUI::SendMouseEvent(int iType, POINT pt, WPARAM wKeyState) {
     case UIEVENT_MOUSELEAVE:
       return true;
     default:
-      if (m_pEventHover != nullptr) Send(m_pEventHover, iType);
-      return m_pEventHover != nullptr;
+      if (m_pEventHover == nullptr) return false;
+      Send(m_pEventHover, iType);
+      return true;
   }
 }
 
@@ -167,9 +174,11 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg) {
   // A notifier may add or remove notifiers (or close the window) while handling a click, so
   // the list is walked from a copy and each entry checked to still be registered.
   const std::vector<INotifyUI*> notifiers = m_notifiers;
+  const std::shared_ptr<bool> pAlive = m_pAlive;
   for (INotifyUI* pNotifier : notifiers) {
     if (std::find(m_notifiers.begin(), m_notifiers.end(), pNotifier) != m_notifiers.end()) {
       pNotifier->Notify(msg);
+      if (!*pAlive) return;  // the notifier closed the window for good
     }
   }
 }

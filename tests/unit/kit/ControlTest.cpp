@@ -309,3 +309,34 @@ TEST_F(MouseRouting, AControlDeletedWhileHotOrByItsOwnClickIsForgotten) {
   EXPECT_EQ(manager.GetCapturedControl(), nullptr);
   manager.RemoveNotifier(&closer);
 }
+
+// A click whose handler destroys the whole window takes the manager with it, while the
+// manager is still delivering that click; ASan reports any touch of it afterwards.
+TEST(MouseRoutingLifetime, AClickThatDestroysTheManagerEndsTheEventThere) {
+  auto* pManager = new CPaintManagerUI();
+  pManager->AttachDialog(CDialogBuilder::Create(
+      L"<Window><HorizontalLayout><Button name='close' width='20'/></HorizontalLayout></Window>",
+      nullptr, pManager));
+  struct CDestroyer : INotifyUI {
+    CPaintManagerUI* pManager = nullptr;
+    int nClicks = 0;
+    void Notify(TNotifyUI& msg) override {
+      if (msg.sType != L"click") return;
+      ++nClicks;
+      delete pManager;
+    }
+  };
+  // Two notifiers: the second must not hear of a click whose window is already gone.
+  CDestroyer first, second;
+  first.pManager = pManager;
+  second.pManager = nullptr;
+  pManager->AddNotifier(&first);
+  pManager->AddNotifier(&second);
+  pManager->SetClientSize(SIZE{100, 20});
+  pManager->UpdateLayout();
+  pManager->SendMouseEvent(UIEVENT_MOUSEMOVE, POINT{5, 5});
+  pManager->SendMouseEvent(UIEVENT_BUTTONDOWN, POINT{5, 5});
+  EXPECT_TRUE(pManager->SendMouseEvent(UIEVENT_BUTTONUP, POINT{5, 5}));
+  EXPECT_EQ(first.nClicks, 1);
+  EXPECT_EQ(second.nClicks, 0);
+}

@@ -4,21 +4,48 @@
 //
 // The window side adds the message handling: it calls Init with the window, SetClientSize
 // when the window is resized, reads GetInvalidRect/ResetInvalidRect to repaint, and paints
-// through the kit's private render layer (src/UIRender.h) or RenderTo.
+// through the kit's private render layer (src/UIRender.h) or RenderTo. MessageHandler does
+// all of that for a window whose procedure hands it the messages (UIManagerWindow.cpp).
 #pragma once
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "kit/DuiString.h"
 #include "kit/UIDefine.h"
 #include "win32/types.h"
+#include "win32/user.h"
 
 namespace DuiLib {
 
 class CControlUI;
+class CPaintManagerUI;
 class CRenderCache;  // decoded images of one manager, private to the render layer
+
+// Sees a window's messages before the window itself does. Set bHandled to stop them there;
+// the answer is then the message's result.
+class IMessageFilterUI {
+ public:
+  virtual LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) = 0;
+
+ protected:
+  ~IMessageFilterUI() = default;
+};
+
+// Keeps a manager in the process's list of live managers for exactly its lifetime, so that
+// the loop can repaint every window a message changed and never touches a dead manager.
+class CManagerRegistration {
+ public:
+  explicit CManagerRegistration(CPaintManagerUI* pManager);
+  ~CManagerRegistration();
+  CManagerRegistration(const CManagerRegistration&) = delete;
+  CManagerRegistration& operator=(const CManagerRegistration&) = delete;
+
+ private:
+  CPaintManagerUI* m_pManager;
+};
 
 class CPaintManagerUI {
  public:
@@ -145,7 +172,45 @@ class CPaintManagerUI {
   // of 4. False for bad arguments or when there is no tree.
   bool RenderTo(unsigned char* pBgra, int width, int height, int stride);
 
+  // --- The window's messages (UIManagerWindow.cpp) ---
+  // Filters run in the order added, before the window handles a message itself. False for
+  // null or a filter already added.
+  bool AddPreMessageFilter(IMessageFilterUI* pFilter);
+  bool RemovePreMessageFilter(IMessageFilterUI* pFilter);
+  // Runs the filters; true (with lRes) when one handled the message.
+  bool PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+  // The kit's handling of one window message: painting (WM_PAINT lays the tree out when
+  // needed and paints it with cairo), WM_SIZE, the mouse (hot, pushed and "click"),
+  // WM_NCHITTEST for the skin's caption and size box, WM_GETMINMAXINFO from mininfo and
+  // maxinfo, cursors over the size box. True when the message is fully answered (lRes);
+  // false lets the default window procedure go on. Whatever a message changed on screen is
+  // handed to the window as an invalid rectangle.
+  bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+  // After the skin is attached: its size resizes the window (client size), and bktrans asks
+  // for a translucent window (opaque when the screen has no compositor).
+  void ApplyWindowAttributes();
+  // Whether the window really keeps the alpha it paints (bktrans on a composited screen).
+  bool IsLayeredWindow() const { return m_bLayered; }
+  // The answer to WM_NCHITTEST for a point in client coordinates.
+  LRESULT HitTest(POINT ptClient) const;
+  // Hands the collected invalid area (or the whole window when the layout must be redone)
+  // to the window and resets it.
+  void FlushInvalidRect();
+  // The loop of the program: GetMessage, the kit's TranslateMessage, DispatchMessage, until
+  // WM_QUIT; it returns then.
+  static void MessageLoop();
+  // Lets the filters of the kit window above a child window see the child's posted
+  // messages; true when one handled it (the message is then not dispatched).
+  static bool TranslateMessage(const MSG* pMsg);
+
  private:
+  // False once the manager is gone: a click handler may destroy the window, and with it this
+  // manager, while SendMouseEvent or SendNotify is still on the stack.
+  std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
+  CManagerRegistration m_registration{this};
+  std::vector<IMessageFilterUI*> m_preFilters;
+  bool m_bMouseTracking = false;
+  bool m_bLayered = false;
   HWND m_hWndPaint = nullptr;
   CControlUI* m_pRoot = nullptr;
   std::vector<INotifyUI*> m_notifiers;

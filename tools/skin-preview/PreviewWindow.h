@@ -1,0 +1,34 @@
+// The preview's window: one skin of the client, with the client's own tags ("CefBrowser",
+// "Wnd") answered by empty containers, so the places of the browser stay empty.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "kit/UIWindowImplBase.h"
+
+class CPreviewWnd : public DuiLib::WindowImplBase {
+ public:
+  // Called once, after the first paint that covered the whole window at its skin's size.
+  using FirstPaint = std::function<void(CPreviewWnd&)>;
+
+  CPreviewWnd(const std::wstring& sSkinFile, FirstPaint onFirstPaint);
+
+  LPCTSTR GetWindowClassName() const override;
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  DuiLib::CDuiString GetSkinFile() override;
+  DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+  LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+  // Paints the skin offscreen at the window's client size and writes it as a PNG (with the
+  // alpha a see-through skin leaves). False when nothing could be painted or written.
+  bool WriteScreenshot(const std::string& sPath);
+
+ private:
+  std::wstring m_sSkinFile;
+  FirstPaint m_onFirstPaint;
+  bool m_bPainted = false;
+};
+
+// WM_APP + 1: posted after the first complete paint, so the report runs outside the paint.
+constexpr UINT kPreviewPaintedMessage = 0x8001;
