@@ -257,6 +257,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     // A click may end the window, and this manager with it: nothing of it is touched then.
     bHandled = SendMouseEvent(iMouseEvent, pt, wParam);
     if (!IsLive(this)) return bHandled;
+    UpdateToolTip();
     // The window keeps the mouse while a control holds it, so the release comes back here.
     if (m_pEventClick != nullptr && !bWasCaptured) SetCapture(hWnd);
     if (m_pEventClick == nullptr && bWasCaptured && GetCapture() == hWnd) ReleaseCapture();
@@ -295,6 +296,14 @@ bool CPaintManagerUI::TranslateMessage(const MSG* pMsg) {
     if (pManager->PreMessageHandler(pMsg->message, pMsg->wParam, pMsg->lParam, lRes)) return true;
   }
   return false;
+}
+
+void CPaintManagerUI::UpdateToolTip() {
+  CDuiString sToolTip;
+  if (m_pEventHover != nullptr && m_pEventClick == nullptr) sToolTip = m_pEventHover->GetToolTip();
+  if (sToolTip == m_sShownToolTip) return;
+  m_sShownToolTip = sToolTip;
+  Win32WindowSetToolTip(m_hWndPaint, sToolTip.IsEmpty() ? nullptr : sToolTip.GetData());
 }
 
 }  // namespace DuiLib

@@ -2,6 +2,7 @@
 // window's widgets (win32/WindowGlue.h).
 #include "WindowArea.h"
 #include "WindowImpl.h"
+#include "win32/Utf8.h"
 #include "win32/WindowGlue.h"
 #include "win32/kernel.h"
 
@@ -92,6 +93,15 @@ GtkWindow* Win32WindowGtkWindow(HWND hWnd) {
 
 void Win32WindowSetFillWidget(HWND hWnd, GtkWidget* pWidget) {
   if (Win32HoldWindow(hWnd) && hWnd->area) Win32AreaSetFill(hWnd->area, pWidget);
+}
+
+void Win32WindowSetToolTip(HWND hWnd, LPCWSTR pszText) {
+  if (!Win32HoldWindow(hWnd) || !hWnd->area) return;
+  if (!pszText || !*pszText) {
+    gtk_widget_set_tooltip_text(hWnd->area, nullptr);
+    return;
+  }
+  gtk_widget_set_tooltip_text(hWnd->area, Win32EncodeUtf8(pszText).c_str());
 }
 
 HWND Win32WindowFromWidget(GtkWidget* pWidget) {

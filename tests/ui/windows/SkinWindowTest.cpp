@@ -239,4 +239,32 @@ TEST_F(SkinWindow, TheCaptionAreaDragsTheWindowAndAButtonDoesNot) {
   EXPECT_EQ(rcAfter.right - rcAfter.left, 1496);
 }
 
+// Whether a tooltip window is on screen: the desktop's tooltips are override-redirect windows
+// of type _NET_WM_WINDOW_TYPE_TOOLTIP, mapped while they show.
+bool ToolTipShown() {
+  const std::string tree = Output("xwininfo -root -children");
+  size_t at = 0;
+  while ((at = tree.find("0x", at)) != std::string::npos) {
+    const std::string id = tree.substr(at, tree.find(' ', at) - at);
+    at += id.size();
+    if (Output("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
+      continue;
+    if (Output("xwininfo -id " + id).find("IsViewable") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(SkinWindow, AButtonsTooltipShowsWhileThePointerRestsOnItAndGoesWithIt) {
+  Open(L"main.xml");
+  const POINT ptCaption = CentreOf(RectOf(L"title"));
+  Output(MoveTo(ptCaption));
+  PumpFor(300);
+  EXPECT_FALSE(ToolTipShown());
+  Output(MoveTo(CentreOf(RectOf(L"hidebtn"))));
+  EXPECT_TRUE(PumpUntil(ToolTipShown, 4000)) << "no tooltip over the hide button";
+  // Off every control with a tooltip: it goes.
+  Output(MoveTo(ScreenPointOf(m_pWnd->GetHWND(), 400, 300)));
+  EXPECT_TRUE(PumpUntil([] { return !ToolTipShown(); }, 4000));
+}
+
 }  // namespace

@@ -203,6 +203,9 @@ class CPaintManagerUI {
   // messages; true when one handled it (the message is then not dispatched).
   static bool TranslateMessage(const MSG* pMsg);
 
+  // Shows the hot control's tooltip on the window, or none.
+  void UpdateToolTip();
+
  private:
   // False once the manager is gone: a click handler may destroy the window, and with it this
   // manager, while SendMouseEvent or SendNotify is still on the stack.
@@ -210,6 +213,7 @@ class CPaintManagerUI {
   CManagerRegistration m_registration{this};
   std::vector<IMessageFilterUI*> m_preFilters;
   bool m_bMouseTracking = false;
+  CDuiString m_sShownToolTip;  // the tooltip the window shows now, of the hot control
   bool m_bLayered = false;
   HWND m_hWndPaint = nullptr;
   CControlUI* m_pRoot = nullptr;

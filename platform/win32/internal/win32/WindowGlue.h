@@ -35,6 +35,10 @@ void Win32WindowSetFillWidget(HWND hWnd, GtkWidget* pWidget);
 // The layer window a widget belongs to (its own or its nearest ancestor's); NULL for none.
 HWND Win32WindowFromWidget(GtkWidget* pWidget);
 
+// The tooltip of a window's client area, shown after the desktop's hover delay while the
+// pointer rests in it; NULL or "" takes it away. A new text replaces a shown one.
+void Win32WindowSetToolTip(HWND hWnd, LPCWSTR pszText);
+
 // The image of an icon (owned by the icon), for drawing it; NULL for none.
 GdkPixbuf* Win32IconImage(HICON hIcon);
 // An icon made from an image (the icon takes its own reference); DestroyIcon frees it.
