@@ -215,4 +215,18 @@ TEST_F(WindowWnd, ShowWindowHidesShowsAndCanLeaveTheFocusAlone) {
   EXPECT_TRUE(IsWindowVisible(hWnd));
 }
 
+// The program's icon, resource 101, linked into this test program as into the client.
+TEST_F(WindowWnd, SetIconShowsTheProgramIconAndAMissingOneChangesNothing) {
+  CRecordingWnd wnd;
+  HWND hWnd = Keep(wnd.Create(nullptr, L"kit", WS_POPUP, 0, 0, 0, 100, 100));
+  wnd.SetIcon(4242);  // no such resource
+  wnd.SetIcon(101);
+  wnd.ShowWindow();
+  const std::string id = WaitForXWindow("ZQKitTest_Wnd");
+  ASSERT_FALSE(id.empty());
+  const std::string icon = Output("xprop -id " + id + " -notype _NET_WM_ICON");
+  EXPECT_NE(icon.find("Icon ("), std::string::npos) << icon.substr(0, 200);
+  (void)hWnd;
+}
+
 }  // namespace
