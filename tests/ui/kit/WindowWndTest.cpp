@@ -225,7 +225,8 @@ TEST_F(WindowWnd, SetIconShowsTheProgramIconAndAMissingOneChangesNothing) {
   const std::string id = WaitForXWindow("ZQKitTest_Wnd");
   ASSERT_FALSE(id.empty());
   const std::string icon = Output("xprop -id " + id + " -notype _NET_WM_ICON");
-  EXPECT_NE(icon.find("Icon ("), std::string::npos) << icon.substr(0, 200);
+  // The program icon is 128 x 128; a window without it gets the desktop's generic one.
+  EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon.substr(0, 200);
   (void)hWnd;
 }
 
