@@ -69,20 +69,20 @@ void ReadSize(const wchar_t*& p, Size& size) {
 // Formats one number with snprintf (whose output is ASCII in any locale the program uses).
 template <class T>
 void AppendNumber(std::wstring& out, const Conversion& conv, const char* pszSize, T value) {
-  std::string spec = "%" + conv.flags;
-  if (conv.nWidth >= 0) spec += std::to_string(conv.nWidth);
-  if (conv.nPrecision >= 0) spec += "." + std::to_string(conv.nPrecision);
-  spec += pszSize;
-  spec.push_back(static_cast<char>(conv.type));
+  std::string strConversion = "%" + conv.flags;
+  if (conv.nWidth >= 0) strConversion += std::to_string(conv.nWidth);
+  if (conv.nPrecision >= 0) strConversion += "." + std::to_string(conv.nPrecision);
+  strConversion += pszSize;
+  strConversion.push_back(static_cast<char>(conv.type));
   char small[64];
-  int nLength = std::snprintf(small, sizeof(small), spec.c_str(), value);
+  int nLength = std::snprintf(small, sizeof(small), strConversion.c_str(), value);
   if (nLength < 0) return;
   if (static_cast<size_t>(nLength) < sizeof(small)) {
     out.append(small, small + nLength);
     return;
   }
   std::string large(static_cast<size_t>(nLength) + 1, '\0');
-  std::snprintf(large.data(), large.size(), spec.c_str(), value);
+  std::snprintf(large.data(), large.size(), strConversion.c_str(), value);
   out.append(large.begin(), large.begin() + nLength);
 }
 
