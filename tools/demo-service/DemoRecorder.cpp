@@ -58,6 +58,13 @@ SLoginRecord CDemoRecorder::Login(const std::string& strAccount) {
   return record;
 }
 
+template <class T, class List>
+void CDemoRecorder::Stamp(List& list, T record) {
+  record.strTime = Now();
+  std::lock_guard lock(m_mutex);
+  PushCapped(list, std::move(record));
+}
+
 STokenRecord CDemoRecorder::IssueToken(const std::string& strUid) {
   std::lock_guard lock(m_mutex);
   STokenRecord record{Now(), strUid, NewTokenLocked()};
@@ -65,35 +72,15 @@ STokenRecord CDemoRecorder::IssueToken(const std::string& strUid) {
   return record;
 }
 
-void CDemoRecorder::AddHeartbeat(SHeartbeatRecord record) {
-  record.strTime = Now();
-  std::lock_guard lock(m_mutex);
-  PushCapped(m_data.heartbeats, std::move(record));
-}
+void CDemoRecorder::AddHeartbeat(SHeartbeatRecord record) { Stamp(m_data.heartbeats, std::move(record)); }
 
-void CDemoRecorder::AddTokenLink(STokenLinkRecord record) {
-  record.strTime = Now();
-  std::lock_guard lock(m_mutex);
-  PushCapped(m_data.tokenLinks, std::move(record));
-}
+void CDemoRecorder::AddTokenLink(STokenLinkRecord record) { Stamp(m_data.tokenLinks, std::move(record)); }
 
-void CDemoRecorder::AddAnswer(SAnswerRecord record) {
-  record.strTime = Now();
-  std::lock_guard lock(m_mutex);
-  PushCapped(m_data.answers, std::move(record));
-}
+void CDemoRecorder::AddAnswer(SAnswerRecord record) { Stamp(m_data.answers, std::move(record)); }
 
-void CDemoRecorder::AddEvent(SEventRecord record) {
-  record.strTime = Now();
-  std::lock_guard lock(m_mutex);
-  PushCapped(m_data.events, std::move(record));
-}
+void CDemoRecorder::AddEvent(SEventRecord record) { Stamp(m_data.events, std::move(record)); }
 
-void CDemoRecorder::AddConfigFetch(SConfigRecord record) {
-  record.strTime = Now();
-  std::lock_guard lock(m_mutex);
-  PushCapped(m_data.configFetches, std::move(record));
-}
+void CDemoRecorder::AddConfigFetch(SConfigRecord record) { Stamp(m_data.configFetches, std::move(record)); }
 
 void CDemoRecorder::CountDownload() {
   std::lock_guard lock(m_mutex);

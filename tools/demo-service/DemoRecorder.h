@@ -77,6 +77,9 @@ class CDemoRecorder {
 
  private:
   std::string NewTokenLocked();
+  // Stamps a record with the time and appends it to its list, under the lock.
+  template <class T, class List>
+  void Stamp(List& list, T record);
 
   mutable std::mutex m_mutex;
   std::mt19937_64 m_rng;

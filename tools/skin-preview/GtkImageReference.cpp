@@ -8,19 +8,9 @@
 #include <fstream>
 #include <string>
 
-namespace {
+#include "ProcStatus.h"
 
-long StatusKb(const char* pszField) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t nField = std::strlen(pszField);
-  while (std::getline(status, line)) {
-    if (line.compare(0, nField, pszField) == 0 && line.size() > nField && line[nField] == ':') {
-      return std::stol(line.substr(nField + 1));
-    }
-  }
-  return -1;
-}
+namespace {
 
 gboolean Quit(gpointer) {
   gtk_main_quit();
@@ -32,7 +22,7 @@ gboolean OnDrawn(GtkWidget*, cairo_t*, gpointer pData) {
   auto* pbReported = static_cast<bool*>(pData);
   if (!*pbReported) {
     *pbReported = true;
-    std::printf("first-paint rss_kb=%ld hwm_kb=%ld\n", StatusKb("VmRSS"), StatusKb("VmHWM"));
+    PrintFirstPaintMemory();
     std::fflush(stdout);
     g_idle_add(Quit, nullptr);
   }

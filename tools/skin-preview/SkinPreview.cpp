@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "ProcStatus.h"
+
 #include "PreviewWindow.h"
 #include "app/SkinLoader.h"
 #include "kit/UIManager.h"
@@ -34,18 +36,6 @@ constexpr SSkin kSkins[] = {
 // A skin without a size of its own (the browser host) gets the size of the login page area.
 constexpr int kDefaultWidth = 664;
 constexpr int kDefaultHeight = 412;
-
-long StatusKb(const char* pszField) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t nField = std::strlen(pszField);
-  while (std::getline(status, line)) {
-    if (line.compare(0, nField, pszField) == 0 && line.size() > nField && line[nField] == ':') {
-      return std::stol(line.substr(nField + 1));
-    }
-  }
-  return -1;
-}
 
 int Usage() {
   std::fprintf(stderr, "usage: zqgame-skin-preview <login|main|msg|browser> [--screenshot out.png] "
@@ -80,7 +70,7 @@ int main(int argc, char** argv) {
   int nExit = 0;
   auto onFirstPaint = [&](CPreviewWnd& wnd) {
     if (bReport) {
-      std::printf("first-paint rss_kb=%ld hwm_kb=%ld\n", StatusKb("VmRSS"), StatusKb("VmHWM"));
+      PrintFirstPaintMemory();
       std::fflush(stdout);
     }
     if (!sScreenshot.empty() && !wnd.WriteScreenshot(sScreenshot)) {
