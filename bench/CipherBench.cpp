@@ -7,8 +7,8 @@
 // Every benchmark is repeated and interleaved with the others (MedianReporter.h); after the
 // runs a table gives the median of each of our timings divided by the median of its
 // reference: 1.0 is parity, 3.0 means three times as long per call. The references are
-// OpenSSL as it runs on this processor (with AES-NI) and, measured in copies of this program,
-// OpenSSL held to the code it uses without AES-NI.
+// OpenSSL as it runs on this processor (with AES-NI) and OpenSSL held to the code it uses
+// without AES-NI, each of those measured beside ours in a copy of this program.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -127,8 +127,10 @@ constexpr SMaskedReference kMaskedReferences[] = {
 };
 constexpr char kChildOutVariable[] = "ZQGAME_BENCH_REFERENCE_OUT";
 
-// Runs the OpenSSL benchmarks in a copy of this program with the mask set and merges its
-// repetitions into the reporter; false when the copy failed.
+// Runs the benchmarks in a copy of this program with the mask set and merges its repetitions
+// into the reporter; false when the copy failed. The mask changes nothing of ours (it uses no
+// OpenSSL), but ours runs there too, so that each masked reference is compared with ours
+// measured in the same process, interleaved with it, under the same load.
 bool RunMaskedReference(const SMaskedReference& reference, int argc, char** argv,
                         CMedianReporter& reporter) {
   char szOut[] = "/tmp/zq-cipher-bench-XXXXXX";
@@ -137,7 +139,6 @@ bool RunMaskedReference(const SMaskedReference& reference, int argc, char** argv
   close(fd);
   std::vector<std::string> args = {"/proc/self/exe"};
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  args.push_back("--benchmark_filter=^Openssl");
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -192,7 +193,8 @@ void PrintRatios(const CMedianReporter& reporter) {
       const std::string strArg = std::to_string(size);
       for (const SReferenceColumn& ref : kReferences) {
         const std::string strLabel = std::string(pair.pszOurs) + " " + strArg + " B / " + ref.pszLabel;
-        PrintRatioLine(strLabel.c_str(), reporter.Get(pair.pszOurs, strArg),
+        // Ours as measured in the same process as the reference, interleaved with it.
+        PrintRatioLine(strLabel.c_str(), reporter.Get(std::string(ref.pszPrefix) + pair.pszOurs, strArg),
                        reporter.Get(std::string(ref.pszPrefix) + pair.pszRef, strArg));
       }
     }

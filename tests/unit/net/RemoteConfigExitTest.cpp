@@ -65,7 +65,8 @@ void AnswerOnceTheContextIsGone() {
   const char cGo = 'a';
   if (write(g_nAnswerFd, &cGo, 1) != 1) std::_Exit(3);
   // The worker gets its answer now; the copy ends once the worker has, so that whatever it
-  // does with the answer happens inside this process.
+  // does with the answer happens inside this process. Nobody keeps a handle to the worker
+  // (the program does not either), so the copy watches its own list of threads.
   for (int nRound = 0; ThreadCount() > g_nThreadsBeforeFetch; ++nRound) {
     if (nRound > 20000) std::_Exit(4);  // the worker never ended: not an ASan report, a hang
     usleep(1000);
