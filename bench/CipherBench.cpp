@@ -4,23 +4,33 @@
 // is what a caller pays. A second pair times the block cipher alone (CBC over a buffer with
 // the key already set) to show how much of the gap is the cipher and how much the wrapping.
 //
-// After the runs, a table gives each of our timings divided by its reference: 1.0 is parity,
-// 3.0 means three times as long per call.
+// Every benchmark is repeated and interleaved with the others (MedianReporter.h); after the
+// runs a table gives the median of each of our timings divided by the median of its
+// reference: 1.0 is parity, 3.0 means three times as long per call. The references are
+// OpenSSL as it runs on this processor (with AES-NI) and OpenSSL held to the code it uses
+// without AES-NI, each of those measured beside ours in a copy of this program.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "MedianReporter.h"
 #include "app/AES.h"
 #include "app/StringCipher.h"
 #include "zqgame/BuildSettings.h"
+
+extern char** environ;
 
 namespace {
 
@@ -99,56 +109,104 @@ void BM_OpensslCbc(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-// Console output as usual, plus each run's time per call kept for the ratio table. With
-// --benchmark_repetitions the median is used: the library's own median aggregate when it
-// reports one, else the median of the repetitions seen.
-class CRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const std::pair<std::string, int64_t> key{run.run_name.function_name,
-                                                std::stoll(run.run_name.args)};
-      if (run.run_type == Run::RT_Iteration) {
-        m_mapTimes[key].push_back(run.GetAdjustedRealTime());
-      } else if (run.aggregate_name == "median") {
-        m_mapMedians[key] = run.GetAdjustedRealTime();
+// OpenSSL picks its AES code by what the processor offers. By default that is AES-NI, the
+// processor's own AES instructions, which no portable C++ cipher can match; our cipher uses
+// lookup tables. So the reference also runs without them, in copies of this program started
+// with OPENSSL_ia32cap masking the capability bits (the variable is read once, when OpenSSL
+// initialises, so it must be in the environment before the process starts): without AES-NI
+// OpenSSL uses its SSSE3 vector-permutation AES, and without SSSE3 as well its table-based
+// assembly, the fair comparison for a table-based cipher.
+struct SMaskedReference {
+  const char* pszPrefix;  // put before the benchmark names the copy measured
+  const char* pszMask;    // OPENSSL_ia32cap: bit 57 is AES-NI, bit 41 SSSE3
+  const char* pszWhat;
+};
+constexpr SMaskedReference kMaskedReferences[] = {
+    {"NoAesNi:", "~0x200000000000000", "OpenSSL without AES-NI (SSSE3 vector AES)"},
+    {"Tables:", "~0x200020000000000", "OpenSSL without AES-NI or SSSE3 (table-based)"},
+};
+constexpr char kChildOutVariable[] = "ZQGAME_BENCH_REFERENCE_OUT";
+
+// Runs the benchmarks in a copy of this program with the mask set and merges its repetitions
+// into the reporter; false when the copy failed. The mask changes nothing of ours (it uses no
+// OpenSSL), but ours runs there too, so that each masked reference is compared with ours
+// measured in the same process, interleaved with it, under the same load.
+bool RunMaskedReference(const SMaskedReference& reference, int argc, char** argv,
+                        CMedianReporter& reporter) {
+  char szOut[] = "/tmp/zq-cipher-bench-XXXXXX";
+  const int fd = mkstemp(szOut);
+  if (fd < 0) return false;
+  close(fd);
+  std::vector<std::string> args = {"/proc/self/exe"};
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("OPENSSL_ia32cap=", 0) != 0 && entry.rfind(kChildOutVariable, 0) != 0) env.push_back(entry);
+  }
+  env.push_back(std::string("OPENSSL_ia32cap=") + reference.pszMask);
+  env.push_back(std::string(kChildOutVariable) + "=" + szOut);
+  std::vector<char*> argvChild, envp;
+  for (std::string& a : args) argvChild.push_back(a.data());
+  argvChild.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  std::printf("\n== %s: OPENSSL_ia32cap=%s\n", reference.pszWhat, reference.pszMask);
+  std::fflush(stdout);
+  pid_t pid = 0;
+  int nStatus = 0;
+  const bool bRan = posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argvChild.data(), envp.data()) == 0 &&
+                    waitpid(pid, &nStatus, 0) == pid && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+  const bool bLoaded = bRan && reporter.Load(szOut, reference.pszPrefix);
+  std::remove(szOut);
+  return bLoaded;
+}
+
+// Whether the processor offers the AES instructions at all ("aes" among its flags).
+bool ProcessorHasAesNi() {
+  std::ifstream in("/proc/cpuinfo");
+  for (std::string strLine; std::getline(in, strLine);) {
+    if (strLine.rfind("flags", 0) != 0) continue;
+    return (strLine + " ").find(" aes ") != std::string::npos;
+  }
+  return false;
+}
+
+void PrintRatios(const CMedianReporter& reporter) {
+  std::printf("\nThis processor %s AES-NI; OpenSSL's default column uses it when it is there.\n",
+              ProcessorHasAesNi() ? "has" : "does not have");
+  struct SPair {
+    const char* pszOurs;
+    const char* pszRef;
+  };
+  const SPair kPairs[] = {{"EncryptString", "OpensslEncryptString"}, {"AesCbc", "OpensslCbc"}};
+  struct SReferenceColumn {
+    const char* pszPrefix;
+    const char* pszLabel;
+  };
+  const SReferenceColumn kReferences[] = {
+      {"", "OpenSSL, AES-NI"}, {"NoAesNi:", "OpenSSL, no AES-NI"}, {"Tables:", "OpenSSL, tables"}};
+  PrintRatioHeader("Ours against OpenSSL, medians per call (1.0 is parity, 3.0 three times as long)");
+  for (const SPair& pair : kPairs) {
+    for (int64_t size : kSizes) {
+      const std::string strArg = std::to_string(size);
+      for (const SReferenceColumn& ref : kReferences) {
+        const std::string strLabel = std::string(pair.pszOurs) + " " + strArg + " B / " + ref.pszLabel;
+        // Ours as measured in the same process as the reference, interleaved with it.
+        PrintRatioLine(strLabel.c_str(), reporter.Get(std::string(ref.pszPrefix) + pair.pszOurs, strArg),
+                       reporter.Get(std::string(ref.pszPrefix) + pair.pszRef, strArg));
       }
     }
   }
-
-  // Median time per call in the run's own unit (all runs here use the default, ns).
-  double Median(const std::string& name, int64_t size) const {
-    if (auto it = m_mapMedians.find({name, size}); it != m_mapMedians.end()) return it->second;
-    auto it = m_mapTimes.find({name, size});
-    if (it == m_mapTimes.end() || it->second.empty()) return 0.0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-
- private:
-  std::map<std::pair<std::string, int64_t>, std::vector<double>> m_mapTimes;
-  std::map<std::pair<std::string, int64_t>, double> m_mapMedians;
-};
-
-void PrintRatios(const CRatioReporter& reporter) {
-  const std::pair<const char*, const char*> kPairs[] = {
-      {"EncryptString", "OpensslEncryptString"},
-      {"AesCbc", "OpensslCbc"},
-  };
-  std::printf("\n%-14s %6s %14s %14s %8s %12s %12s\n", "ratio", "bytes", "ours ns/call",
-              "ref ns/call", "ours/ref", "ours MB/s", "ref MB/s");
-  for (const auto& [ours, ref] : kPairs) {
-    for (int64_t size : kSizes) {
-      const double tOurs = reporter.Median(ours, size);
-      const double tRef = reporter.Median(ref, size);
-      if (tOurs <= 0.0 || tRef <= 0.0) continue;
-      std::printf("%-14s %6lld %14.1f %14.1f %8.2f %12.1f %12.1f\n", ours,
-                  static_cast<long long>(size), tOurs, tRef, tOurs / tRef,
-                  1e3 * static_cast<double>(size) / tOurs, 1e3 * static_cast<double>(size) / tRef);
-    }
+  // The mask is only worth reporting if OpenSSL obeyed it: its block cipher must have slowed.
+  const SRepeated withAesNi = reporter.Get("OpensslCbc", "4096");
+  for (const SMaskedReference& masked : kMaskedReferences) {
+    const SRepeated without = reporter.Get(std::string(masked.pszPrefix) + "OpensslCbc", "4096");
+    if (withAesNi.nRuns == 0 || without.nRuns == 0) continue;
+    const double dSlower = without.dMedian / withAesNi.dMedian;
+    std::printf("  %s: OpenSSL's CBC over 4096 B takes %.1fx as long as with AES-NI%s\n", masked.pszWhat,
+                dSlower, dSlower < 1.5 ? "  - THE MASK DID NOT TAKE EFFECT" : "");
   }
 }
 
@@ -169,11 +227,24 @@ void Register() {
 
 int main(int argc, char** argv) {
   Register();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CRatioReporter reporter;
+  std::vector<std::string> flags;
+  std::vector<char*> args = WithRepetitionFlags(argc, argv, flags);
+  int nArgs = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&nArgs, args.data());
+  if (benchmark::ReportUnrecognizedArguments(nArgs, args.data())) return 1;
+  CMedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter);
   benchmark::Shutdown();
+
+  // A copy measuring a masked reference hands its repetitions back and stops here.
+  if (const char* pszOut = std::getenv(kChildOutVariable); pszOut && *pszOut)
+    return reporter.Save(pszOut) ? 0 : 1;
+
+  for (const SMaskedReference& reference : kMaskedReferences) {
+    if (!RunMaskedReference(reference, argc, argv, reporter))
+      std::printf("  (the copy for \"%s\" failed; that column stays empty)\n", reference.pszWhat);
+  }
+  PrintRatios(reporter);
+  PrintMachineLoad("after");
   return 0;
 }

@@ -2,8 +2,12 @@
 // service that answers at once, in one run. A simulated window thread ticks every 10 ms and
 // takes a heartbeat step (with a count that makes it due) every fifth tick; the figure is the
 // longest gap between two of its ticks, and beside it the longest single step. With the
-// request off the window's thread the two services give the same figures; a step that waited
-// for the network would stall the hanging run for as long as HttpGet's time-out.
+// request off the window's thread the two services give the same figures.
+//
+// A control shows that the measurement would see a stall: the same window thread with the
+// request made synchronously on the tick, as a heartbeat without a worker would. Against the
+// hanging service its gap must grow to the hang (here a request time-out of kControlHangMs,
+// standing in for HttpGet's 30 s so that the run takes seconds), while ours stays at the tick.
 // The longest gap of one run is at the mercy of the machine's scheduler, so each service is
 // measured in several interleaved rounds and the smallest longest gap is reported: a stall
 // the code causes shows in every round.
@@ -20,6 +24,9 @@
 
 #include "app/ClientContext.h"
 #include "net/Heartbeat.h"
+#include "net/HttpGet.h"
+
+using DuiLib::CDuiString;
 
 namespace {
 
@@ -30,17 +37,20 @@ constexpr int kTicks = 200;  // two seconds per round
 constexpr int kTicksPerStep = 5;
 
 // Holds every request to /hang until released, as a service that accepts and never answers.
+// Each round against it ends by releasing what it holds, so held requests never take up the
+// server's threads in the rounds after (the responsive service would queue behind them).
 struct SHangingService {
   std::mutex mutex;
   std::condition_variable released;
-  bool bReleased = false;
+  int nGeneration = 0;
   void Hold() {
     std::unique_lock<std::mutex> lock(mutex);
-    released.wait(lock, [&] { return bReleased; });
+    const int nHeldIn = nGeneration;
+    released.wait(lock, [&] { return nGeneration != nHeldIn; });
   }
-  void Release() {
+  void ReleaseAll() {
     std::lock_guard<std::mutex> lock(mutex);
-    bReleased = true;
+    ++nGeneration;
     released.notify_all();
   }
 };
@@ -58,7 +68,19 @@ struct SRun {
   int nBusy = 0;
 };
 
-SRun RunWindowThread(CHeartbeat& heartbeat, CClientContext& context) {
+constexpr DWORD kControlHangMs = 200;
+
+// The control's step: what a heartbeat without a worker does, the request on the tick itself.
+EHeartbeatStep SynchronousStep(CClientContext& context) {
+  const CDuiString strUrl = context.GetHeartbeatUrl() + L"?uid=" + context.GetUid() + L"&mac=" +
+                            context.GetMac() + L"&version=1.0.0.1";
+  HttpGetWithTimeouts(strUrl, 10000, kControlHangMs);
+  return EHeartbeatStep::Sent;
+}
+
+enum class EStep { Worker, SynchronousControl };
+
+SRun RunWindowThread(EStep eStep, CHeartbeat& heartbeat, CClientContext& context) {
   SRun run;
   int nCount = 0;
   Clock::time_point previous = Clock::now();
@@ -69,10 +91,11 @@ SRun RunWindowThread(CHeartbeat& heartbeat, CClientContext& context) {
     if (nTick % kTicksPerStep == 0) {
       nCount += 5;  // always due
       Clock::time_point before = Clock::now();
-      EHeartbeatStep eStep = heartbeat.Step(context, nCount);
+      const EHeartbeatStep eResult =
+          eStep == EStep::Worker ? heartbeat.Step(context, nCount) : SynchronousStep(context);
       run.dLongestStepMs = std::max(run.dLongestStepMs, MsBetween(before, Clock::now()));
-      if (eStep == EHeartbeatStep::Sent) ++run.nSent;
-      if (eStep == EHeartbeatStep::Busy) ++run.nBusy;
+      if (eResult == EHeartbeatStep::Sent) ++run.nSent;
+      if (eResult == EHeartbeatStep::Busy) ++run.nBusy;
     }
     Clock::time_point now = Clock::now();
     run.dLongestGapMs = std::max(run.dLongestGapMs, MsBetween(previous, now));
@@ -81,14 +104,14 @@ SRun RunWindowThread(CHeartbeat& heartbeat, CClientContext& context) {
   return run;
 }
 
-SRun MeasureOnce(const std::string& strHeartbeatUrl) {
+SRun MeasureOnce(EStep eStep, const std::string& strHeartbeatUrl) {
   CClientContext context;
   context.m_strToken = L"token";
   context.m_strUid = L"12345";
   context.m_strMac = L"00%3A1A%3A2B%3A3C%3A4D%3A5E";
   context.m_strHeartbeatUrl = std::wstring(strHeartbeatUrl.begin(), strHeartbeatUrl.end()).c_str();
   CHeartbeat heartbeat;
-  SRun run = RunWindowThread(heartbeat, context);
+  SRun run = RunWindowThread(eStep, heartbeat, context);
   heartbeat.Shutdown(0);
   return run;
 }
@@ -103,7 +126,7 @@ void Fold(SRun& total, const SRun& round, bool bFirst) {
 }
 
 void Print(const char* pszWhat, const SRun& run) {
-  std::printf("  %-19s longest gap %7.2f ms, longest step %7.3f ms  (%d sent, %d skipped)\n",
+  std::printf("  %-44s longest gap %7.2f ms, longest step %7.3f ms  (%d sent, %d skipped)\n",
               pszWhat, run.dLongestGapMs, run.dLongestStepMs, run.nSent, run.nBusy);
 }
 
@@ -116,6 +139,8 @@ int main() {
 
   SHangingService hanging;
   httplib::Server server;
+  // One round of the control leaves up to one held request per due tick.
+  server.new_task_queue = [] { return new httplib::ThreadPool(kTicks / kTicksPerStep + 8); };
   server.Get("/ok", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("ok", "text/plain");
   });
@@ -132,20 +157,32 @@ int main() {
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const std::string strOrigin = "http://127.0.0.1:" + std::to_string(nPort);
 
-  SRun responsive, hung;
+  SRun responsive, hung, controlResponsive, controlHung;
   for (int nRound = 0; nRound < kRounds; ++nRound) {
-    Fold(responsive, MeasureOnce(strOrigin + "/ok"), nRound == 0);
-    Fold(hung, MeasureOnce(strOrigin + "/hang"), nRound == 0);
+    const bool bFirst = nRound == 0;
+    Fold(responsive, MeasureOnce(EStep::Worker, strOrigin + "/ok"), bFirst);
+    Fold(hung, MeasureOnce(EStep::Worker, strOrigin + "/hang"), bFirst);
+    hanging.ReleaseAll();
+    Fold(controlResponsive, MeasureOnce(EStep::SynchronousControl, strOrigin + "/ok"), bFirst);
+    Fold(controlHung, MeasureOnce(EStep::SynchronousControl, strOrigin + "/hang"), bFirst);
+    hanging.ReleaseAll();
   }
-  hanging.Release();
   server.stop();
   serving.join();
 
   std::printf("UI thread, %d rounds of %d ticks of %lld ms, a due heartbeat step every %d ticks\n",
               kRounds, kTicks, static_cast<long long>(kTick.count()), kTicksPerStep);
-  Print("responsive service:", responsive);
-  Print("hanging service:", hung);
-  std::printf("  longest gap, hanging / responsive: %.2f\n",
-              responsive.dLongestGapMs > 0 ? hung.dLongestGapMs / responsive.dLongestGapMs : 0.0);
+  Print("heartbeat worker, responsive service:", responsive);
+  Print("heartbeat worker, hanging service:", hung);
+  Print("control (request on the tick), responsive:", controlResponsive);
+  Print("control (request on the tick), hanging:", controlHung);
+  auto ratio = [](const SRun& a, const SRun& b) { return b.dLongestGapMs > 0 ? a.dLongestGapMs / b.dLongestGapMs : 0.0; };
+  std::printf("  longest gap, hanging / responsive: heartbeat worker %.2f, control %.2f\n", ratio(hung, responsive),
+              ratio(controlHung, controlResponsive));
+  // The control must show the stall, or the figures above prove nothing.
+  const double dExpectedStallMs = static_cast<double>(kControlHangMs);
+  std::printf("  the control %s the stall (its longest gap %.0f ms against a hang of %.0f ms)\n",
+              controlHung.dLongestGapMs >= dExpectedStallMs ? "detected" : "DID NOT DETECT",
+              controlHung.dLongestGapMs, dExpectedStallMs);
   return 0;
 }

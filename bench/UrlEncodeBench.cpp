@@ -1,12 +1,13 @@
-// Percent-encoding throughput beside a plain table-lookup encoder, in the same run.
+// Percent-encoding throughput beside a plain table-lookup encoder, in the same run, repeated
+// and interleaved; the table gives the ratio of the medians per input size.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
 #include "app/ClientContext.h"
 
 namespace {
@@ -81,34 +82,27 @@ void BM_ReferenceEncode(benchmark::State& state) {
 BENCHMARK(BM_UrlEncode)->Arg(64)->Arg(1024)->Arg(3000);
 BENCHMARK(BM_ReferenceEncode)->Arg(64)->Arg(1024)->Arg(3000);
 
-// Collects the real time per iteration of every run for the ratio table.
-class CRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+void PrintRatios(const CMedianReporter& reporter) {
+  PrintRatioHeader("UrlEncode against the reference, medians per call (lower is better)");
+  for (const char* pszArg : {"64", "1024", "3000"}) {
+    const std::string strLabel = std::string(pszArg) + " bytes";
+    PrintRatioLine(strLabel.c_str(), reporter.Get("BM_UrlEncode", pszArg),
+                   reporter.Get("BM_ReferenceEncode", pszArg));
   }
-  void PrintRatios() const {
-    std::printf("\nUrlEncode time / reference time (lower is better)\n");
-    for (const char* pszArg : {"64", "1024", "3000"}) {
-      auto ours = m_times.find(std::string("BM_UrlEncode/") + pszArg);
-      auto ref = m_times.find(std::string("BM_ReferenceEncode/") + pszArg);
-      if (ours == m_times.end() || ref == m_times.end() || ref->second <= 0) continue;
-      std::printf("  %5s bytes: %.2f\n", pszArg, ours->second / ref->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  CRatioReporter reporter;
+  std::vector<std::string> flags;
+  std::vector<char*> args = WithRepetitionFlags(argc, argv, flags);
+  int nArgs = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&nArgs, args.data());
+  if (benchmark::ReportUnrecognizedArguments(nArgs, args.data())) return 1;
+  CMedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  PrintRatios(reporter);
+  PrintMachineLoad("after");
   benchmark::Shutdown();
   return 0;
 }

@@ -4,6 +4,9 @@
 // nothing usable, the built-in addresses stay.
 #include <tinyxml.h>
 
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -18,16 +21,32 @@ using DuiLib::CDuiString;
 
 namespace {
 
-// What the worker needs; it owns and frees the record.
+// What the worker needs; it owns and frees the record. It holds the context's gate rather
+// than the context: the program may exit, and the context go, while the request still waits.
 struct SRemoteConfigStart {
   CDuiString strUrl;
-  CClientContext* pContext;
+  std::shared_ptr<CClientContext::SGate> pGate;
 };
+
+// The six addresses a document may name, in its attribute order; empty where it names none.
+constexpr size_t kAddressCount = 6;
+struct SRemoteAddresses {
+  CDuiString strValues[kAddressCount];
+};
+
+SRemoteAddresses ReadRemoteConfig(LPCTSTR pszUrl);
+void StoreRemoteConfig(CClientContext& context, const SRemoteAddresses& addresses);
 
 DWORD RemoteConfigThread(LPVOID lpParameter) {
   SRemoteConfigStart* pStart = static_cast<SRemoteConfigStart*>(lpParameter);
   if (!pStart) return 0;
-  pStart->pContext->LoadRemoteConfig(pStart->strUrl);
+  // Fetched and parsed before the gate is taken: the network never holds the context's
+  // destructor up.
+  const SRemoteAddresses addresses = ReadRemoteConfig(pStart->strUrl);
+  {
+    std::lock_guard<std::mutex> lock(pStart->pGate->mutex);
+    if (CClientContext* pContext = pStart->pGate->pContext) StoreRemoteConfig(*pContext, addresses);
+  }
   delete pStart;
   return 0;
 }
@@ -79,11 +98,54 @@ bool IsSafeServiceUrl(const CDuiString& strUrl) {
   return (nPort < 0 ? strHost.GetLength() : nPort) > 0;
 }
 
+// The context's fields, in the document's attribute order.
+struct SField {
+  const char* pszAttribute;
+  CGuardedString CClientContext::*pField;
+};
+constexpr SField kFields[] = {
+    {"gw", &CClientContext::m_strHomeUrl},        {"kf", &CClientContext::m_strServiceUrl},
+    {"bbs", &CClientContext::m_strForumUrl},      {"recharge", &CClientContext::m_strPayUrl},
+    {"token", &CClientContext::m_strTokenUrl},    {"heart", &CClientContext::m_strHeartbeatUrl},
+};
+static_assert(std::size(kFields) == kAddressCount);
+
+SRemoteAddresses ReadRemoteConfig(LPCTSTR pszUrl) {
+  SRemoteAddresses addresses;
+  std::string strBody = HttpGet(pszUrl);
+  if (strBody.empty()) return addresses;
+  // A body nested deeper than any real configuration would exhaust the stack of this thread
+  // inside the parser; it is not looked at at all.
+  if (!IsXmlNestingWithin(strBody.c_str())) return addresses;
+
+  TiXmlDocument document;
+  // Errors are not fatal: what the parser read before one (a cut-off body) is still used.
+  document.Parse(strBody.c_str());
+  const TiXmlElement* pRoot = document.FirstChildElement();
+  if (!pRoot) return addresses;
+  const TiXmlElement* pUrls = pRoot->FirstChildElement("url");
+  if (!pUrls) return addresses;
+
+  for (size_t i = 0; i < std::size(kFields); ++i) {
+    const char* pszValue = pUrls->Attribute(kFields[i].pszAttribute);
+    if (!pszValue || !*pszValue) continue;
+    CDuiString strValue = AnsiToWide(pszValue);
+    if (IsSafeServiceUrl(strValue)) addresses.strValues[i] = strValue;
+  }
+  return addresses;
+}
+
+void StoreRemoteConfig(CClientContext& context, const SRemoteAddresses& addresses) {
+  for (size_t i = 0; i < std::size(kFields); ++i) {
+    if (!addresses.strValues[i].IsEmpty()) context.*kFields[i].pField = addresses.strValues[i];
+  }
+}
+
 }  // namespace
 
 void CClientContext::StartRemoteConfig() {
   SRemoteConfigStart* pStart =
-      new (std::nothrow) SRemoteConfigStart{BuiltinAddress(EBuiltinAddress::RemoteConfig), this};
+      new (std::nothrow) SRemoteConfigStart{BuiltinAddress(EBuiltinAddress::RemoteConfig), m_pGate};
   if (!pStart) return;
   HANDLE hThread = CreateThread(nullptr, 0, RemoteConfigThread, pStart, 0, nullptr);
   if (!hThread) {
@@ -95,33 +157,5 @@ void CClientContext::StartRemoteConfig() {
 }
 
 void CClientContext::LoadRemoteConfig(LPCTSTR pszUrl) {
-  std::string strBody = HttpGet(pszUrl);
-  if (strBody.empty()) return;
-  // A body nested deeper than any real configuration would exhaust the stack of this thread
-  // inside the parser; it is not looked at at all.
-  if (!IsXmlNestingWithin(strBody.c_str())) return;
-
-  TiXmlDocument document;
-  // Errors are not fatal: what the parser read before one (a cut-off body) is still used.
-  document.Parse(strBody.c_str());
-  const TiXmlElement* pRoot = document.FirstChildElement();
-  if (!pRoot) return;
-  const TiXmlElement* pUrls = pRoot->FirstChildElement("url");
-  if (!pUrls) return;
-
-  struct SField {
-    const char* pszAttribute;
-    CGuardedString CClientContext::*pField;
-  };
-  static const SField kFields[] = {
-      {"gw", &CClientContext::m_strHomeUrl},        {"kf", &CClientContext::m_strServiceUrl},
-      {"bbs", &CClientContext::m_strForumUrl},      {"recharge", &CClientContext::m_strPayUrl},
-      {"token", &CClientContext::m_strTokenUrl},    {"heart", &CClientContext::m_strHeartbeatUrl},
-  };
-  for (const SField& field : kFields) {
-    const char* pszValue = pUrls->Attribute(field.pszAttribute);
-    if (!pszValue || !*pszValue) continue;
-    CDuiString strValue = AnsiToWide(pszValue);
-    if (IsSafeServiceUrl(strValue)) this->*field.pField = strValue;
-  }
+  StoreRemoteConfig(*this, ReadRemoteConfig(pszUrl));
 }

@@ -141,8 +141,9 @@ TEST_F(RuntimeLifecycle, CacheFolderIsTheDataAndCacheDirectory) {
 TEST_F(RuntimeLifecycle, SwitchesAndLocaleReachTheWebContext) {
   EXPECT_EQ(Run().probe.preferred_languages, std::vector<std::string>{"zh-CN"});
   EXPECT_EQ(Run().probe.locale, "zh-CN");
-  EXPECT_TRUE(Run().probe.proxy_disabled);
-  EXPECT_TRUE(Run().probe.web_security_disabled);
+  EXPECT_EQ(Run().probe.proxy_mode_given, "no-proxy");
+  // The switch is on the line, but there is no browser whose settings could say it applies.
+  EXPECT_EQ(Run().probe.web_security_disabled, "no-browser");
   EXPECT_FALSE(Run().probe.tls_errors_ignored);
   EXPECT_EQ(Run().probe.no_sandbox, 1);
   EXPECT_EQ(Run().probe.multi_threaded_message_loop, 1);
@@ -186,8 +187,8 @@ TEST_F(RuntimeLifecycle, ShutdownReportHoldsWhatWasLive) {
                            {"base_data_directory", Run().strCachePath},
                            {"base_cache_directory", Run().strCachePath},
                            {"preferred_languages", "zh-CN"},
-                           {"web_security_disabled", "1"},
-                           {"proxy_disabled", "1"},
+                           {"web_security_disabled", "no-browser"},
+                           {"proxy_mode_given", "no-proxy"},
                            {"tls_errors_ignored", "0"},
                            {"command_line", Run().probe.command_line}};
   for (const auto& [key, value] : expected) {

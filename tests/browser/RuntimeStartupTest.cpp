@@ -3,10 +3,7 @@
 // runtime up and down and leaves the shutdown report behind. Needs a display (run under Xvfb)
 // except for the case that takes it away.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,8 +15,7 @@
 
 #include "runtime/cef_app.h"
 #include "support/RuntimeReport.h"
-
-extern char** environ;
+#include "support/TestCopy.h"
 
 namespace {
 
@@ -84,32 +80,11 @@ class RuntimeStartup : public ::testing::TestWithParam<StartupCase> {};
 }
 
 int RunSelf(const StartupCase& c, const std::string& strReport) {
-  const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::vector<std::string> args = {"/proc/self/exe", std::string("--gtest_filter=") +
-                                                         pInfo->test_suite_name() + "." + pInfo->name()};
-  args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (!c.bKeepDisplay && (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0))
-      continue;
-    env.push_back(entry);
-  }
-  env.push_back(std::string(kChildVariable) + "=1");
-  env.push_back("ZQGAME_RUNTIME_REPORT=" + strReport);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  pid_t pid = 0;
-  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  int nStatus = 0;
-  if (waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus)) return -1;
-  return WEXITSTATUS(nStatus);
+  SCopyOptions options;
+  options.extraArgs = c.extraArgs;
+  if (!c.bKeepDisplay) options.dropVariables = {"DISPLAY", "WAYLAND_DISPLAY"};
+  options.addVariables = {std::string(kChildVariable) + "=1", "ZQGAME_RUNTIME_REPORT=" + strReport};
+  return RunCurrentTestInCopy(options);
 }
 
 TEST_P(RuntimeStartup, CopyOfTheProgramReportsItsStartup) {
@@ -140,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"initialized", "0"},
                      {"initialize_calls", "0"},
                      {"base_data_directory", ""},
-                     {"proxy_disabled", "0"},
-                     {"web_security_disabled", "0"}},
+                     {"proxy_mode_given", "unset"},
+                     {"web_security_disabled", "no-browser"}},
                     // The application's switches are kept even though the engine stayed down.
                     {"--no-proxy-server", "--disable-web-security"}},
         StartupCase{"OwnCommandLineAndNoCacheFolderGiveAnEphemeralStore", true, 0, false, 1,
@@ -155,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"base_cache_directory", ""},
                      {"preferred_languages", ""},
                      {"tls_errors_ignored", "1"},
-                     {"proxy_disabled", "1"}},
+                     {"proxy_mode_given", "no-proxy"},
+                     {"web_security_disabled", "no-browser"}},
                     {"--lang=fr", "page.html", "--gtest_filter=", "--no-proxy-server"}}),
     [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
 

@@ -144,8 +144,8 @@ TEST_F(Program, BrowserProcessInitialisesTheRuntimeWithItsSettingsAndShutsItDown
   EXPECT_EQ(report["preferred_languages"], "zh-CN");
   EXPECT_EQ(fs::path(report["base_data_directory"]), fs::path(strCache));
   EXPECT_EQ(fs::path(report["base_cache_directory"]), fs::path(strCache));
-  EXPECT_EQ(report["proxy_disabled"], "1");
-  EXPECT_EQ(report["web_security_disabled"], "1");
+  EXPECT_EQ(report["proxy_mode_given"], "no-proxy");
+  EXPECT_EQ(report["web_security_disabled"], "no-browser");
   // Only the application's switches: the real command line configures nothing.
   const std::string strLine = report["command_line"];
   EXPECT_NE(strLine.find("--disable-web-security"), std::string::npos) << strLine;

@@ -2,6 +2,25 @@
 
 #include <utility>
 
+namespace {
+
+constexpr char kNoBrowser[] = "no-browser";
+
+std::string ProxyModeName(const std::optional<WebKitNetworkProxyMode>& mode) {
+  if (!mode) return "unset";
+  switch (*mode) {
+    case WEBKIT_NETWORK_PROXY_MODE_DEFAULT:
+      return "default";
+    case WEBKIT_NETWORK_PROXY_MODE_NO_PROXY:
+      return "no-proxy";
+    case WEBKIT_NETWORK_PROXY_MODE_CUSTOM:
+      return "custom";
+  }
+  return "unknown";
+}
+
+}  // namespace
+
 CRuntimeState& CRuntimeState::Get() {
   // Never destroyed: sub-processes and late threads may still ask for the command line while
   // static objects are being torn down at exit.
@@ -61,7 +80,7 @@ RuntimeSetup CRuntimeState::Detach() {
   m_setup.settings = detached.settings;
   m_setup.preferredLanguages = detached.preferredLanguages;
   m_setup.bWebSecurityDisabled = detached.bWebSecurityDisabled;
-  m_setup.bProxyDisabled = detached.bProxyDisabled;
+  m_setup.proxyModeGiven = detached.proxyModeGiven;
   return detached;
 }
 
@@ -80,8 +99,10 @@ CefRuntimeProbe CRuntimeState::Probe() const {
   probe.locale = settings.locale.ToString();
   if (m_globalCommandLine) probe.command_line = m_globalCommandLine->GetCommandLineString().ToString();
   probe.preferred_languages = m_setup.preferredLanguages;
-  probe.web_security_disabled = m_setup.bWebSecurityDisabled;
-  probe.proxy_disabled = m_setup.bProxyDisabled;
+  probe.proxy_mode_given = ProxyModeName(m_setup.proxyModeGiven);
+  // Web security is a setting of each web view, and this runtime holds no browser yet, so
+  // there is nothing to read it from; the switch alone would say only what was asked.
+  probe.web_security_disabled = kNoBrowser;
 
   // Read back from the live data manager rather than echoing the settings, so the probe
   // shows what WebKit will really use.

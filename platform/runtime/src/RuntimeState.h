@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,12 @@ struct RuntimeSetup {
   CefRefPtr<CefApp> app;
   CefSettings settings;
   std::vector<std::string> preferredLanguages;
+  // The switch, for the settings of web views made later; not a record of what any view got.
   bool bWebSecurityDisabled = false;
-  bool bProxyDisabled = false;
+  // The mode passed to webkit_website_data_manager_set_network_proxy_settings, recorded by the
+  // one place that makes the call; empty when it was never made. WebKit has no call that
+  // reads the mode back.
+  std::optional<WebKitNetworkProxyMode> proxyModeGiven;
 };
 
 class CRuntimeState {

@@ -1,5 +1,6 @@
 #include "WebContextFactory.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -20,6 +21,14 @@ WebKitWebsiteDataManager* CreateDataManager(const std::string& strCachePath) {
   return pManager;
 }
 
+// The only place that sets the data manager's proxy mode; it returns the mode it passed, so
+// what the report says the manager was given is the argument of the call itself.
+WebKitNetworkProxyMode GiveProxyMode(WebKitWebsiteDataManager* pManager,
+                                     WebKitNetworkProxyMode eMode) {
+  webkit_website_data_manager_set_network_proxy_settings(pManager, eMode, nullptr);
+  return eMode;
+}
+
 }  // namespace
 
 bool CreateWebContext(const CefSettings& settings, const CefCommandLine& commandLine,
@@ -27,10 +36,9 @@ bool CreateWebContext(const CefSettings& settings, const CefCommandLine& command
   WebKitWebsiteDataManager* pManager = CreateDataManager(settings.cache_path.ToString());
   if (!pManager) return false;
 
-  const bool bNoProxy = commandLine.HasSwitch("no-proxy-server");
-  if (bNoProxy)
-    webkit_website_data_manager_set_network_proxy_settings(pManager, WEBKIT_NETWORK_PROXY_MODE_NO_PROXY,
-                                                           nullptr);
+  std::optional<WebKitNetworkProxyMode> proxyModeGiven;
+  if (commandLine.HasSwitch("no-proxy-server"))
+    proxyModeGiven = GiveProxyMode(pManager, WEBKIT_NETWORK_PROXY_MODE_NO_PROXY);
   webkit_website_data_manager_set_tls_errors_policy(
       pManager, settings.ignore_certificate_errors ? WEBKIT_TLS_ERRORS_POLICY_IGNORE
                                                    : WEBKIT_TLS_ERRORS_POLICY_FAIL);
@@ -51,7 +59,7 @@ bool CreateWebContext(const CefSettings& settings, const CefCommandLine& command
   setup.pDataManager = pManager;
   setup.pWebContext = pContext;
   setup.preferredLanguages = std::move(languages);
-  setup.bProxyDisabled = bNoProxy;
+  setup.proxyModeGiven = proxyModeGiven;
   setup.bWebSecurityDisabled = commandLine.HasSwitch("disable-web-security");
   return true;
 }

@@ -26,7 +26,9 @@ constexpr DWORD kWcKnownFlags = 0x10 | 0x20 | 0x40 | kWcErrInvalidChars | 0x200 
 
 // An empty codeset means UTF-8.
 const std::string& AnsiCodeset() {
-  static const std::string s_codeset = [] {
+  // Never destroyed: a worker thread (the remote configuration's) may still convert text
+  // while static destructors run at exit.
+  static const std::string* s_pCodeset = new std::string([] {
     // The process's own C locale stays "C" (see WinMain.cpp); the environment says what the
     // user's text is in, so ask it without changing the process's locale.
     locale_t hLocale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
@@ -42,8 +44,8 @@ const std::string& AnsiCodeset() {
     if (hProbe == reinterpret_cast<iconv_t>(-1)) return std::string();
     iconv_close(hProbe);
     return codeset;
-  }();
-  return s_codeset;
+  }());
+  return *s_pCodeset;
 }
 
 // The iconv name of a code page; false when the code page is unknown. An empty name is UTF-8.

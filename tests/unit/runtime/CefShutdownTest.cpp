@@ -49,8 +49,8 @@ TEST_F(ShutdownReport, WithoutInitializeShutdownOnlyCountsAndWritesEveryProbeFie
       "initialized=0", "initialize_calls=0", strCalls, "no_sandbox=0",
       "multi_threaded_message_loop=0", "command_line_args_disabled=0", "single_process=0",
       "ignore_certificate_errors=0", "locale=", "command_line=", "base_data_directory=",
-      "base_cache_directory=", "preferred_languages=", "web_security_disabled=0",
-      "proxy_disabled=0", "tls_errors_ignored=0"};
+      "base_cache_directory=", "preferred_languages=", "web_security_disabled=no-browser",
+      "proxy_mode_given=unset", "tls_errors_ignored=0"};
   EXPECT_EQ(ReadLines(), expected);
 
   const CefRuntimeProbe after = CefGetRuntimeProbe();

@@ -19,8 +19,12 @@ struct CefRuntimeProbe {
   std::string base_data_directory; // as the web context's data manager reports it
   std::string base_cache_directory;
   std::vector<std::string> preferred_languages;  // as applied to the web context
-  bool web_security_disabled = false;   // applied to every web view's settings
-  bool proxy_disabled = false;          // applied to the data manager
+  // Read from the browsers' own WebKit settings; "no-browser" while there is none to read.
+  std::string web_security_disabled = "no-browser";
+  // What the data manager was given through WebKit's own proxy call ("no-proxy", "default",
+  // "custom"), or "unset" when the call was never made and WebKit follows the system's
+  // settings. WebKit offers no way to read the mode back; tests show it by where requests go.
+  std::string proxy_mode_given = "unset";
   bool tls_errors_ignored = false;      // as the data manager reports it
 };
 
