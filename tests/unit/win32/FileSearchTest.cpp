@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,9 @@
 
 #include "support/ScratchFolder.h"
 #include "win32/crt.h"
+#include "win32/kernel.h"
+
+extern char** environ;
 
 namespace {
 
@@ -259,5 +264,117 @@ TEST_F(FileSearch, RmdirErrors) {
   EXPECT_EQ(_rmdir(Tree("rosub").c_str()), 0);
   EXPECT_FALSE(fs::exists(Tree("rosub")));
 }
+
+// --- File names --------------------------------------------------------------------------------
+
+TEST_F(FileSearch, NameTheCodePageCannotHoldIsReportedButReachesNoOtherFile) {
+  // Which bytes are valid depends on the file-name rule; by default names are UTF-8.
+  if (std::getenv("G_FILENAME_ENCODING") || std::getenv("G_BROKEN_FILENAMES"))
+    GTEST_SKIP() << "the environment sets its own file-name character set";
+  m_folder.Write("odd/\xff.txt", "odd");
+  m_folder.Write("odd/?.txt", "decoy");
+  const std::string strOdd = m_folder / "odd";
+  std::vector<SFound> found = Search(strOdd + "/*");
+  ASSERT_EQ(found.size(), 4u);
+  EXPECT_EQ(found[2].strName, "?.txt");
+  EXPECT_EQ(found[3].strName, "?.txt");
+  // Handing the reported name back must not reach the file literally called so.
+  errno = 0;
+  EXPECT_EQ(_unlink((strOdd + "/?.txt").c_str()), -1);
+  EXPECT_EQ(errno, ENOENT);
+  std::wstring strWide(strOdd.begin(), strOdd.end());
+  SetLastError(0);
+  EXPECT_EQ(GetFileAttributesW((strWide + L"/?.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+  EXPECT_EQ(CScratchFolder::ReadFile(strOdd + "/?.txt"), "decoy");
+  EXPECT_EQ(CScratchFolder::ReadFile(strOdd + "/\xff.txt"), "odd");
+}
+
+// A temporary folder named in Chinese under a GB18030 locale: the wide name the layer gives,
+// turned into the ANSI code page, must reach the same files through the narrow calls. The
+// ANSI code page is read once per process, so the checks run in a child with the locale.
+struct SRuleCase {
+  const char* pszLabel;
+  const char* pszRule;     // extra environment, or null
+  const char* pszFolder;   // the folder's name as the file system holds it
+  const char* pszFile;
+};
+
+void PrintTo(const SRuleCase& c, std::ostream* pOut) { *pOut << c.pszLabel; }
+
+constexpr char kChildMark[] = "ZQGAME_FILE_NAME_CHILD";
+constexpr char kGb18030Folder[] = "\xc1\xd9\xca\xb1";          // 临时
+constexpr char kGb18030File[] = "\xce\xc4\xbc\xfe.txt";         // 文件.txt
+
+class FileNamesUnderGb18030 : public testing::TestWithParam<SRuleCase> {};
+
+TEST_P(FileNamesUnderGb18030, WideAndNarrowNamesReachTheSameFile) {
+  if (std::getenv(kChildMark)) {
+    // The child: TMPDIR is the Chinese folder.
+    WCHAR szTemp[MAX_PATH] = {};
+    const DWORD nLength = GetTempPathW(MAX_PATH, szTemp);
+    ASSERT_GT(nLength, 0u) << "the folder's name reads by the file-name rule";
+    const std::wstring strTemp(szTemp, nLength);
+    EXPECT_EQ(strTemp.substr(strTemp.size() - 3), L"\u4e34\u65f6/");
+    char szAnsi[MAX_PATH * 4] = {};
+    ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, szTemp, -1, szAnsi, sizeof(szAnsi), nullptr, nullptr), 0);
+    const std::string strAnsi = szAnsi;
+    ASSERT_NE(strAnsi.find(kGb18030Folder), std::string::npos) << "the ANSI code page is GB18030";
+    EXPECT_NE(GetFileAttributesW((strTemp + L"\u6587\u4ef6.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    std::vector<SFound> found = Search(strAnsi + "*");
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[2].strName, kGb18030File);
+    EXPECT_EQ(_unlink((strAnsi + found[2].strName).c_str()), 0);
+    return;
+  }
+  locale_t hLocale = newlocale(LC_CTYPE_MASK, "zh_CN.GB18030", static_cast<locale_t>(nullptr));
+  if (!hLocale) GTEST_SKIP() << "no zh_CN.GB18030 locale (tools/install-deps.sh generates it)";
+  freelocale(hLocale);
+
+  CScratchFolder folder;
+  ASSERT_TRUE(folder.Valid());
+  const std::string strFolder = folder / GetParam().pszFolder;
+  CScratchFolder::WriteFile(strFolder + "/" + GetParam().pszFile, "x");
+
+  std::vector<std::string> env;
+  for (char** p = environ; *p; ++p) {
+    const std::string strEntry = *p;
+    for (const char* pszDrop : {"LC_ALL=", "LANG=", "LC_CTYPE=", "TMPDIR=", "G_FILENAME_ENCODING=",
+                                "G_BROKEN_FILENAMES="})
+      if (strEntry.rfind(pszDrop, 0) == 0) goto next;
+    env.push_back(strEntry);
+  next:;
+  }
+  env.push_back("LC_ALL=zh_CN.GB18030");
+  env.push_back("TMPDIR=" + strFolder);
+  env.push_back(std::string(kChildMark) + "=1");
+  if (GetParam().pszRule) env.push_back(GetParam().pszRule);
+  std::vector<char*> envp;
+  for (std::string& strEntry : env) envp.push_back(strEntry.data());
+  envp.push_back(nullptr);
+  const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
+  std::string strFilter =
+      std::string("--gtest_filter=") + pInfo->test_suite_name() + "." + pInfo->name();
+  std::string strSelf = fs::read_symlink("/proc/self/exe").string();
+  char* argv[] = {strSelf.data(), strFilter.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, strSelf.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  int nStatus = 0;
+  ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+  EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the child's checks failed";
+  EXPECT_FALSE(fs::exists(strFolder + "/" + GetParam().pszFile)) << "the narrow call reached it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, FileNamesUnderGb18030,
+    testing::Values(
+        // GLib's default: names are UTF-8 whatever the locale.
+        SRuleCase{"NamesInUtf8", nullptr, "\xe4\xb8\xb4\xe6\x97\xb6",
+                  "\xe6\x96\x87\xe4\xbb\xb6.txt"},
+        // Names in the locale's own character set, as GLib is told for older systems.
+        SRuleCase{"NamesInTheLocalesCharacterSet", "G_FILENAME_ENCODING=@locale", kGb18030Folder,
+                  kGb18030File}),
+    [](const testing::TestParamInfo<SRuleCase>& info) { return std::string(info.param.pszLabel); });
 
 }  // namespace
