@@ -261,13 +261,17 @@ TEST_P(ChineseTemporaryFolder, ClearCacheEmptiesTheCacheUnderGb18030) {
   const fs::path temp = m_root / GetParam().pszFolder;
   Write(Config(), "[Common]\nClearCache=1\nRunCount=1\n");
   Write(temp / "ZQGame" / "Cache" / "f_000001", "old");
-  Write(temp / "ZQGame" / "Cookies", "old");
+  Write(temp / "ZQGame" / "old-cookies", "old");
+  Write(temp / "ZQGame" / "old-storage" / "leveldb" / "000003.log", "old");
 
   EXPECT_EQ(Run({}, temp.string() + "/",
                 {"LC_ALL=zh_CN.GB18030", std::string("G_FILENAME_ENCODING=") + GetParam().pszRule}),
             0);
+  // With a display the runtime starts afterwards and writes its own files there.
   EXPECT_TRUE(fs::is_directory(temp / "ZQGame"));
-  EXPECT_TRUE(fs::is_empty(temp / "ZQGame")) << Read(Output());
+  EXPECT_FALSE(fs::exists(temp / "ZQGame" / "Cache" / "f_000001")) << Read(Output());
+  EXPECT_FALSE(fs::exists(temp / "ZQGame" / "old-cookies"));
+  EXPECT_FALSE(fs::exists(temp / "ZQGame" / "old-storage"));
   const std::string strConfig = Read(Config());
   EXPECT_NE(strConfig.find("ClearCache=0"), std::string::npos) << strConfig;
 }

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string>
 
-#include "FileNames.h"
+#include "win32/FileNames.h"
 #include "win32/kernel.h"
 
 namespace {

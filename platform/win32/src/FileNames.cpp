@@ -1,5 +1,5 @@
 // File names between wide text, the ANSI code page and the file system's bytes (FileNames.h).
-#include "FileNames.h"
+#include "win32/FileNames.h"
 
 #include <iconv.h>
 #include <strings.h>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "FileNames.h"
+#include "win32/FileNames.h"
 #include "Handles.h"
 #include "win32/crt.h"
 #include "win32/kernel.h"

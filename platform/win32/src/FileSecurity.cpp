@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "FileNames.h"
+#include "win32/FileNames.h"
 #include "Sids.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <set>
 
-#include "FileNames.h"
+#include "win32/FileNames.h"
 #include "win32/Utf8.h"
 #include "WindowImpl.h"
 #include "win32/WindowGlue.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "FileNames.h"
+#include "win32/FileNames.h"
 #include "win32/Utf8.h"
 #include "win32/kernel.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "FileNames.h"
+#include "win32/FileNames.h"
 #include "IniFile.h"
 #include "win32/kernel.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FileNames.h"
+#include "win32/FileNames.h"
 #include "win32/kernel.h"
 
 namespace {
