@@ -20,7 +20,12 @@ LPWSTR GetCommandLineW();
 // --- Temporary folder and files ---------------------------------------------------------------
 // Per-user temporary folder with a trailing "/": $TMPDIR, else $XDG_CACHE_HOME, else ~/.cache.
 // Returns the length without the terminator; the required size (terminator included) when
-// nBufferLength is too small, leaving the buffer untouched; 0 when no folder can be named.
+// nBufferLength is too small, leaving the buffer untouched; 0 when no folder can be named
+// (ERROR_NO_UNICODE_TRANSLATION when its name does not decode by the file-name rule).
+//
+// File names, in every call of this layer: the file system's bytes follow GLib's rule
+// (G_FILENAME_ENCODING, G_BROKEN_FILENAMES, else UTF-8); a name that cannot be converted, or
+// that holds "*" or "?", fails with ERROR_INVALID_NAME (docs/platform.md).
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 
 #define INVALID_FILE_ATTRIBUTES (static_cast<DWORD>(-1))
