@@ -12,13 +12,22 @@
 #include "app/CacheCleaner.h"
 #include "app/CacheFolder.h"
 #include "app/ClientContext.h"
+#include "app/TextConv.h"
+#include "win32/kernel.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The test's paths are ASCII, so widening them byte by byte is exact.
-std::wstring Widen(const std::string& strAscii) { return std::wstring(strAscii.begin(), strAscii.end()); }
+// The tests' paths are the file system's bytes, UTF-8 by the layer's default file-name rule.
+std::wstring Widen(const std::string& strUtf8) {
+  const int nWide = MultiByteToWideChar(CP_UTF8, 0, strUtf8.c_str(), -1, nullptr, 0);
+  if (nWide <= 0) return std::wstring();
+  std::wstring strWide(static_cast<size_t>(nWide), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, strUtf8.c_str(), -1, strWide.data(), nWide);
+  strWide.pop_back();
+  return strWide;
+}
 
 // A cache folder inside a temporary folder, and the cleaner's output.
 class CacheCleaner : public testing::Test {
@@ -165,7 +174,7 @@ TEST_P(CacheFolderCases, CleanerWorksOnlyInTheUsersOwnFolder) {
     return;
   }
   EXPECT_FALSE(bRan) << "a decline keeps the request";
-  EXPECT_EQ(strOutput, Cache() + " is not cleaned: " + c.pszRisk + ".\n");
+  EXPECT_EQ(strOutput, WideToAnsi(Widen(Cache()).c_str()) + " is not cleaned: " + c.pszRisk + ".\n");
   if (bLink) {
     EXPECT_EQ(CScratchFolder::ReadFile(m_temp / "players-folder/letter.txt"), "keep");
     EXPECT_EQ(CScratchFolder::ReadFile(m_temp / "players-folder/photos/1.jpg"), "keep");

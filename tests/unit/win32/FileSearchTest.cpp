@@ -31,8 +31,24 @@ struct SFound {
   unsigned long size;
 };
 
-// Every entry a search reports, in order; errno of the failure when it finds nothing.
-std::vector<SFound> Search(const std::string& strWanted, int* pError = nullptr) {
+// The tests' paths are the file system's bytes, UTF-8 by the layer's default file-name rule;
+// the run-time calls take names in the ANSI code page, which is the environment's locale.
+std::string Ansi(const std::string& strPath) {
+  const int nWide = MultiByteToWideChar(CP_UTF8, 0, strPath.c_str(), -1, nullptr, 0);
+  if (nWide <= 0) return strPath;
+  std::wstring strWide(static_cast<size_t>(nWide), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, strPath.c_str(), -1, strWide.data(), nWide);
+  const int nAnsi = WideCharToMultiByte(CP_ACP, 0, strWide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (nAnsi <= 0) return strPath;
+  std::string strAnsi(static_cast<size_t>(nAnsi), '\0');
+  WideCharToMultiByte(CP_ACP, 0, strWide.c_str(), -1, strAnsi.data(), nAnsi, nullptr, nullptr);
+  strAnsi.pop_back();
+  return strAnsi;
+}
+
+// Every entry a search for an ANSI pattern reports, in order; errno of the failure when it
+// finds nothing.
+std::vector<SFound> SearchAnsi(const std::string& strWanted, int* pError = nullptr) {
   std::vector<SFound> found;
   _finddata_t data{};
   errno = 0;
@@ -45,6 +61,11 @@ std::vector<SFound> Search(const std::string& strWanted, int* pError = nullptr) 
   EXPECT_EQ(_findnext(hSearch, &data), -1) << "a finished search stays finished";
   EXPECT_EQ(_findclose(hSearch), 0);
   return found;
+}
+
+// The same for a path in the file system's bytes.
+std::vector<SFound> Search(const std::string& strWanted, int* pError = nullptr) {
+  return SearchAnsi(Ansi(strWanted), pError);
 }
 
 // A folder with one of each kind of entry the attributes tell apart.
@@ -195,7 +216,7 @@ TEST_F(FileSearch, UnreadableFolderIsAccessDenied) {
   if (pid == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
     _finddata_t data{};
-    _exit(_findfirst(strWanted.c_str(), &data) == -1 ? errno : 0);
+    _exit(_findfirst(Ansi(strWanted).c_str(), &data) == -1 ? errno : 0);
   }
   int nStatus = 0;
   ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
@@ -209,7 +230,7 @@ TEST_F(FileSearch, BadSearchHandleIsRefused) {
   EXPECT_EQ(_findnext(12345, &data), -1);
   EXPECT_EQ(errno, EINVAL);
   EXPECT_EQ(_findclose(12345), -1);
-  intptr_t hSearch = _findfirst((Tree() + "/*").c_str(), &data);
+  intptr_t hSearch = _findfirst(Ansi(Tree() + "/*").c_str(), &data);
   ASSERT_NE(hSearch, -1);
   EXPECT_EQ(_findclose(hSearch), 0);
   EXPECT_EQ(_findclose(hSearch), -1) << "closed twice";
@@ -219,17 +240,17 @@ TEST_F(FileSearch, BadSearchHandleIsRefused) {
 
 TEST_F(FileSearch, UnlinkRefusesReadOnlyFileAndKeepsIt) {
   errno = 0;
-  EXPECT_EQ(_unlink(Tree("ro.txt").c_str()), -1);
+  EXPECT_EQ(_unlink(Ansi(Tree("ro.txt")).c_str()), -1);
   EXPECT_EQ(errno, EACCES);
   EXPECT_TRUE(fs::exists(Tree("ro.txt")));
 }
 
 TEST_F(FileSearch, UnlinkRemovesLinksNotTargets) {
-  EXPECT_EQ(_unlink(Tree("link").c_str()), 0);
+  EXPECT_EQ(_unlink(Ansi(Tree("link")).c_str()), 0);
   EXPECT_FALSE(fs::exists(fs::symlink_status(Tree("link"))));
   EXPECT_TRUE(fs::exists(Tree("sub/inner.txt")));
   // A link to a read-only file is itself removable.
-  EXPECT_EQ(_unlink(Tree("link-to-ro").c_str()), 0);
+  EXPECT_EQ(_unlink(Ansi(Tree("link-to-ro")).c_str()), 0);
   EXPECT_TRUE(fs::exists(Tree("ro.txt")));
 }
 
@@ -241,10 +262,10 @@ TEST_F(FileSearch, UnlinkErrors) {
   };
   for (const auto& [strPath, nExpected] : cases) {
     errno = 0;
-    EXPECT_EQ(_unlink(strPath.c_str()), -1) << strPath;
+    EXPECT_EQ(_unlink(Ansi(strPath).c_str()), -1) << strPath;
     EXPECT_EQ(errno, nExpected) << strPath;
   }
-  EXPECT_EQ(_unlink(Tree("a.txt").c_str()), 0);
+  EXPECT_EQ(_unlink(Ansi(Tree("a.txt")).c_str()), 0);
   EXPECT_FALSE(fs::exists(Tree("a.txt")));
 }
 
@@ -257,11 +278,11 @@ TEST_F(FileSearch, RmdirErrors) {
   };
   for (const auto& [strPath, nExpected] : cases) {
     errno = 0;
-    EXPECT_EQ(_rmdir(strPath.c_str()), -1) << strPath;
+    EXPECT_EQ(_rmdir(Ansi(strPath).c_str()), -1) << strPath;
     EXPECT_EQ(errno, nExpected) << strPath;
   }
   EXPECT_TRUE(fs::exists(Tree("sub/inner.txt")));
-  EXPECT_EQ(_rmdir(Tree("rosub").c_str()), 0);
+  EXPECT_EQ(_rmdir(Ansi(Tree("rosub")).c_str()), 0);
   EXPECT_FALSE(fs::exists(Tree("rosub")));
 }
 
@@ -280,11 +301,13 @@ TEST_F(FileSearch, NameTheCodePageCannotHoldIsReportedButReachesNoOtherFile) {
   EXPECT_EQ(found[3].strName, "?.txt");
   // Handing the reported name back must not reach the file literally called so.
   errno = 0;
-  EXPECT_EQ(_unlink((strOdd + "/?.txt").c_str()), -1);
+  EXPECT_EQ(_unlink(Ansi(strOdd + "/?.txt").c_str()), -1);
   EXPECT_EQ(errno, ENOENT);
-  std::wstring strWide(strOdd.begin(), strOdd.end());
+  const std::string strAnsiOdd = Ansi(strOdd);
+  wchar_t szWide[MAX_PATH] = {};
+  ASSERT_GT(MultiByteToWideChar(CP_ACP, 0, strAnsiOdd.c_str(), -1, szWide, MAX_PATH), 0);
   SetLastError(0);
-  EXPECT_EQ(GetFileAttributesW((strWide + L"/?.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW((std::wstring(szWide) + L"/?.txt").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
   EXPECT_EQ(CScratchFolder::ReadFile(strOdd + "/?.txt"), "decoy");
   EXPECT_EQ(CScratchFolder::ReadFile(strOdd + "/\xff.txt"), "odd");
@@ -322,7 +345,7 @@ TEST_P(FileNamesUnderGb18030, WideAndNarrowNamesReachTheSameFile) {
     ASSERT_NE(strAnsi.find(kGb18030Folder), std::string::npos) << "the ANSI code page is GB18030";
     EXPECT_NE(GetFileAttributesW((strTemp + L"\u6587\u4ef6.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 
-    std::vector<SFound> found = Search(strAnsi + "*");
+    std::vector<SFound> found = SearchAnsi(strAnsi + "*");
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[2].strName, kGb18030File);
     EXPECT_EQ(_unlink((strAnsi + found[2].strName).c_str()), 0);

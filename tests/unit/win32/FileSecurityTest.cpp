@@ -13,8 +13,15 @@
 
 namespace {
 
-// The test's paths are ASCII, so widening them byte by byte is exact.
-std::wstring Widen(const std::string& strAscii) { return std::wstring(strAscii.begin(), strAscii.end()); }
+// The tests' paths are the file system's bytes, UTF-8 by the layer's default file-name rule.
+std::wstring Widen(const std::string& strUtf8) {
+  const int nWide = MultiByteToWideChar(CP_UTF8, 0, strUtf8.c_str(), -1, nullptr, 0);
+  if (nWide <= 0) return std::wstring();
+  std::wstring strWide(static_cast<size_t>(nWide), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, strUtf8.c_str(), -1, strWide.data(), nWide);
+  strWide.pop_back();
+  return strWide;
+}
 
 // The process user's SID, from the token.
 std::vector<BYTE> TokenUserSid() {
