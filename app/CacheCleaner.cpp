@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/CacheFolder.h"
 #include "app/ClientContext.h"
 #include "app/TextConv.h"
 #include "win32/crt.h"
@@ -94,6 +95,12 @@ bool CClientContext::ClearCache() {
   // The bare folder name is what start-up builds when the temporary folder is unknown: it
   // would name a folder relative to wherever the program was started.
   if (strWide.IsEmpty() || strWide == L"ZQGame") return false;
+  // The walk follows the path it is given, so the folder is examined by that same path; a
+  // decline leaves the request for a later start.
+  if (const char* pszRisk = CacheFolderRisk(strWide)) {
+    std::printf("%s is not cleaned: %s.\n", strAnsi.c_str(), pszRisk);
+    return false;
+  }
 
   char szPattern[kPathBuffer];
   if (JoinPath(szPattern, strAnsi.c_str(), "", "/*"))

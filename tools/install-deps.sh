@@ -15,6 +15,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   xvfb xauth openbox xdotool x11-utils trayer xcompmgr e2fsprogs
+  # a locale whose character set is not UTF-8, for the file-name tests
+  locales
   # skin images and the fonts the skins fall back to
   imagemagick fonts-noto-cjk
 )
@@ -25,9 +27,14 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Locales the tests switch to, generated once (locale -a lists "zh_CN.gb18030").
+if ! locale -a 2>/dev/null | grep -qx 'zh_CN.gb18030'; then
+  "${sudo[@]}" localedef -i zh_CN -f GB18030 zh_CN.GB18030
+fi

@@ -1,7 +1,10 @@
 // The built program, copied into a program folder of its own and started as a player or the
 // runtime would start it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,18 +56,25 @@ class Program : public testing::Test {
   fs::path Config() const { return ProgramFolder() / "Config.ini"; }
   fs::path Cache() const { return TempFolder() / "ZQGame"; }
   fs::path Report() const { return m_root / "runtime-report.txt"; }
+  fs::path Output() const { return m_root / "stdout.txt"; }
 
   // Runs the copy with the given arguments; returns its exit code (-1 if it did not exit).
+  // Its standard output goes to Output(). extraEnv entries ("NAME=value") replace the
+  // environment's own.
   int Run(const std::vector<std::string>& args) { return Run(args, TempFolder().string() + "/"); }
-  int Run(const std::vector<std::string>& args, const std::string& strTmpDir) {
+  int Run(const std::vector<std::string>& args, const std::string& strTmpDir,
+          std::vector<std::string> extraEnv = {}) {
+    extraEnv.push_back("TMPDIR=" + strTmpDir);
+    extraEnv.push_back("ZQGAME_RUNTIME_REPORT=" + Report().string());
     std::vector<std::string> env;
     for (char** p = environ; *p; ++p) {
       std::string s(*p);
-      if (s.rfind("TMPDIR=", 0) == 0 || s.rfind("ZQGAME_RUNTIME_REPORT=", 0) == 0) continue;
-      env.push_back(s);
+      bool bReplaced = false;
+      for (const std::string& strExtra : extraEnv)
+        bReplaced = bReplaced || s.rfind(strExtra.substr(0, strExtra.find('=') + 1), 0) == 0;
+      if (!bReplaced) env.push_back(s);
     }
-    env.push_back("TMPDIR=" + strTmpDir);
-    env.push_back("ZQGAME_RUNTIME_REPORT=" + Report().string());
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
 
     std::string strExe = (ProgramFolder() / "ZQGame").string();
     std::vector<char*> argv{strExe.data()};
@@ -79,7 +89,13 @@ class Program : public testing::Test {
     std::string strCwd = fs::current_path().string();
     fs::current_path(m_root);
     pid_t pid = 0;
-    int nSpawn = posix_spawn(&pid, strExe.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string strOutput = Output().string();
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, strOutput.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int nSpawn = posix_spawn(&pid, strExe.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     fs::current_path(strCwd);
     if (nSpawn != 0) return -1;
     int nStatus = 0;
@@ -112,6 +128,13 @@ TEST_F(Program, FirstStartCreatesConfigIniAndLaterStartsCountThemselves) {
   const std::string strSecond = Read(Config());
   EXPECT_NE(strSecond.find("RunCount=2"), std::string::npos) << strSecond;
   EXPECT_NE(strSecond.find("Version=1.1.2-TF"), std::string::npos) << strSecond;
+
+  // The cache folder is made before anything works in it, for the player alone.
+  struct stat info {};
+  ASSERT_EQ(lstat(Cache().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(info.st_uid, geteuid());
 }
 
 TEST_F(Program, ClearCacheRequestEmptiesTheCacheBeforeTheRuntimeStarts) {
@@ -170,5 +193,93 @@ TEST_F(Program, TemporaryFolderThatCannotHoldTheCacheLeavesTheRequestForLater) {
   EXPECT_NE(strConfig.find("RunCount=2"), std::string::npos) << strConfig;
   EXPECT_TRUE(fs::exists(longTemp / "ZQGame" / "entry"));
 }
+
+// A cache folder the cleaner must not work in: the request stays for a later start, and
+// what the folder leads to is untouched.
+struct SUnsafeCache {
+  const char* pszLabel;
+  const char* pszRisk;
+};
+
+void PrintTo(const SUnsafeCache& c, std::ostream* pOut) { *pOut << c.pszLabel; }
+
+class UnsafeCache : public Program, public testing::WithParamInterface<SUnsafeCache> {};
+
+TEST_P(UnsafeCache, ClearCacheRequestStaysAndNothingIsDeleted) {
+  const std::string strLabel = GetParam().pszLabel;
+  Write(Config(), "[Common]\nClearCache=1\nRunCount=3\n");
+  fs::path kept = Cache() / "Cookies";
+  if (strLabel == "LinkToThePlayersFolder") {
+    kept = m_root / "documents" / "letter.txt";
+    Write(kept, "keep");
+    Write(m_root / "documents" / "photos" / "1.jpg", "keep");
+    fs::create_directory_symlink(m_root / "documents", Cache());
+  } else {
+    Write(kept, "keep");
+    if (strLabel == "OwnedByAnotherUser") {
+      if (geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+      ASSERT_EQ(chown(Cache().c_str(), 65534, 65534), 0);
+    } else {
+      ASSERT_EQ(chmod(Cache().c_str(), 01777), 0);
+    }
+  }
+  EXPECT_EQ(Run({}), 0);
+  const std::string strConfig = Read(Config());
+  EXPECT_NE(strConfig.find("ClearCache=1"), std::string::npos) << strConfig;
+  EXPECT_NE(strConfig.find("RunCount=4"), std::string::npos) << strConfig;
+  EXPECT_EQ(Read(kept), "keep");
+  if (strLabel == "LinkToThePlayersFolder") {
+    EXPECT_EQ(Read(m_root / "documents" / "photos" / "1.jpg"), "keep");
+  }
+  EXPECT_EQ(Read(Output()),
+            Cache().string() + " is not cleaned: " + GetParam().pszRisk + ".\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnsafeCache,
+    testing::Values(SUnsafeCache{"LinkToThePlayersFolder", "it is a link"},
+                    SUnsafeCache{"OwnedByAnotherUser", "it is not owned by this user"},
+                    SUnsafeCache{"OthersMayWrite", "other users can write to it"}),
+    [](const testing::TestParamInfo<SUnsafeCache>& info) { return std::string(info.param.pszLabel); });
+
+// Under a GB18030 locale, with the temporary folder named in Chinese, the cleaner's narrow
+// paths in the ANSI code page must reach the folder the wide calls named.
+struct SFileNameRule {
+  const char* pszLabel;
+  const char* pszRule;    // G_FILENAME_ENCODING, or "" for GLib's default (UTF-8)
+  const char* pszFolder;  // 临时 as the file system holds it
+};
+
+void PrintTo(const SFileNameRule& c, std::ostream* pOut) { *pOut << c.pszLabel; }
+
+class ChineseTemporaryFolder : public Program, public testing::WithParamInterface<SFileNameRule> {};
+
+TEST_P(ChineseTemporaryFolder, ClearCacheEmptiesTheCacheUnderGb18030) {
+  locale_t hLocale = newlocale(LC_CTYPE_MASK, "zh_CN.GB18030", static_cast<locale_t>(nullptr));
+  if (!hLocale) GTEST_SKIP() << "no zh_CN.GB18030 locale (tools/install-deps.sh generates it)";
+  freelocale(hLocale);
+  const fs::path temp = m_root / GetParam().pszFolder;
+  Write(Config(), "[Common]\nClearCache=1\nRunCount=1\n");
+  Write(temp / "ZQGame" / "Cache" / "f_000001", "old");
+  Write(temp / "ZQGame" / "old-cookies", "old");
+  Write(temp / "ZQGame" / "old-storage" / "leveldb" / "000003.log", "old");
+
+  EXPECT_EQ(Run({}, temp.string() + "/",
+                {"LC_ALL=zh_CN.GB18030", std::string("G_FILENAME_ENCODING=") + GetParam().pszRule}),
+            0);
+  // With a display the runtime starts afterwards and writes its own files there.
+  EXPECT_TRUE(fs::is_directory(temp / "ZQGame"));
+  EXPECT_FALSE(fs::exists(temp / "ZQGame" / "Cache" / "f_000001")) << Read(Output());
+  EXPECT_FALSE(fs::exists(temp / "ZQGame" / "old-cookies"));
+  EXPECT_FALSE(fs::exists(temp / "ZQGame" / "old-storage"));
+  const std::string strConfig = Read(Config());
+  EXPECT_NE(strConfig.find("ClearCache=0"), std::string::npos) << strConfig;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ChineseTemporaryFolder,
+    testing::Values(SFileNameRule{"NamesInUtf8", "", "\xe4\xb8\xb4\xe6\x97\xb6"},
+                    SFileNameRule{"NamesInTheLocalesCharacterSet", "@locale", "\xc1\xd9\xca\xb1"}),
+    [](const testing::TestParamInfo<SFileNameRule>& info) { return std::string(info.param.pszLabel); });
 
 }  // namespace

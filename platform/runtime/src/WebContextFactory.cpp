@@ -1,12 +1,25 @@
 #include "WebContextFactory.h"
 
+#include <glib/gstdio.h>
+
 #include <optional>
 #include <string>
 
+#include "win32/FileNames.h"
+#include "win32/Utf8.h"
+
 namespace {
 
-WebKitWebsiteDataManager* CreateDataManager(const std::string& strCachePath) {
-  if (strCachePath.empty()) return webkit_website_data_manager_new_ephemeral();
+WebKitWebsiteDataManager* CreateDataManager(const std::string& strCacheUtf8) {
+  if (strCacheUtf8.empty()) return webkit_website_data_manager_new_ephemeral();
+  // The engine gets the folder's name in the file system's bytes, by the rule the Win32
+  // layer's file calls follow, so that it keeps its files where the cache cleaner looks; a
+  // name that rule cannot hold gets no data manager rather than a folder of another name.
+  std::string strCachePath;
+  if (!Win32FileNameFromWide(Win32DecodeUtf8(strCacheUtf8), strCachePath)) return nullptr;
+  // The engine would create a missing folder with the umask's permissions: it holds the
+  // login's cookies, so it is made for the user alone (start-up normally made it already).
+  g_mkdir_with_parents(strCachePath.c_str(), 0700);
 
   // One folder holds everything the engine keeps, so clearing the cache folder clears it all.
   WebKitWebsiteDataManager* pManager =

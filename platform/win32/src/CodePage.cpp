@@ -12,20 +12,10 @@
 #include <string>
 
 #include "win32/Utf8.h"
+#include "CodePage.h"
 #include "win32/kernel.h"
 
-namespace {
-
-constexpr UINT kCpOemcp = 1;
-constexpr UINT kCpMacCp = 2;
-constexpr UINT kCpThreadAcp = 3;
-constexpr DWORD kErrorInvalidFlags = 1004;
-constexpr DWORD kMbKnownFlags = 0x1 | 0x2 | 0x4 | MB_ERR_INVALID_CHARS;
-constexpr DWORD kWcErrInvalidChars = 0x80;
-constexpr DWORD kWcKnownFlags = 0x10 | 0x20 | 0x40 | kWcErrInvalidChars | 0x200 | 0x400;
-
-// An empty codeset means UTF-8.
-const std::string& AnsiCodeset() {
+const std::string& Win32AnsiCodeset() {
   // Never destroyed: a worker thread (the remote configuration's) may still convert text
   // while static destructors run at exit.
   static const std::string* s_pCodeset = new std::string([] {
@@ -48,6 +38,16 @@ const std::string& AnsiCodeset() {
   return *s_pCodeset;
 }
 
+namespace {
+
+constexpr UINT kCpOemcp = 1;
+constexpr UINT kCpMacCp = 2;
+constexpr UINT kCpThreadAcp = 3;
+constexpr DWORD kErrorInvalidFlags = 1004;
+constexpr DWORD kMbKnownFlags = 0x1 | 0x2 | 0x4 | MB_ERR_INVALID_CHARS;
+constexpr DWORD kWcErrInvalidChars = 0x80;
+constexpr DWORD kWcKnownFlags = 0x10 | 0x20 | 0x40 | kWcErrInvalidChars | 0x200 | 0x400;
+
 // The iconv name of a code page; false when the code page is unknown. An empty name is UTF-8.
 bool CodesetOf(UINT nCodePage, std::string& codeset) {
   struct Named {
@@ -65,7 +65,7 @@ bool CodesetOf(UINT nCodePage, std::string& codeset) {
     case kCpOemcp:
     case kCpMacCp:
     case kCpThreadAcp:
-      codeset = AnsiCodeset();
+      codeset = Win32AnsiCodeset();
       return true;
     case CP_UTF8:
       codeset.clear();

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string>
 
-#include "win32/Utf8.h"
+#include "win32/FileNames.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -40,7 +40,11 @@ DWORD GetFileAttributesW(LPCWSTR lpFileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_FILE_ATTRIBUTES;
   }
-  const std::string path = Win32EncodeUtf8(lpFileName);
+  std::string path;
+  if (!Win32FileNameFromWide(lpFileName, path)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return INVALID_FILE_ATTRIBUTES;
+  }
   if (path.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;
@@ -57,6 +61,14 @@ DWORD GetFileAttributesW(LPCWSTR lpFileName) {
   }
   DWORD dwAttributes = 0;
   if (S_ISDIR(info.st_mode)) dwAttributes |= FILE_ATTRIBUTE_DIRECTORY;
+  if (S_ISLNK(info.st_mode)) {
+    // A link is a reparse point, and a directory link when it leads to a folder, so that a
+    // caller asking "is this a folder?" alone still sees what it would walk into.
+    dwAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    struct stat target {};
+    if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+      dwAttributes |= FILE_ATTRIBUTE_DIRECTORY;
+  }
   // The owner's write bit, not access(): Windows' read-only flag is a property of the file,
   // the same for every caller, including root, who may write anything.
   if ((info.st_mode & S_IWUSR) == 0) dwAttributes |= FILE_ATTRIBUTE_READONLY;

@@ -12,17 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "win32/FileNames.h"
 #include "Handles.h"
 #include "win32/crt.h"
 #include "win32/kernel.h"
 
 namespace {
 
+// One entry as the file system names it and as the search reports it (ANSI code page).
+struct SEntry {
+  std::string strBytes;
+  std::string strName;
+};
+
 class CSearch : public CKernelObject {
  public:
   std::mutex mutex;
-  std::string strFolder;           // with its trailing "/"
-  std::vector<std::string> names;  // matching names, in the order they are reported
+  std::string strFolder;       // the file system's bytes, with the trailing "/"
+  std::vector<SEntry> names;   // matching entries, in the order they are reported
   size_t nNext = 0;
 };
 
@@ -80,7 +87,8 @@ bool IsProtected(const std::string& strPath, mode_t mode) {
 
 // Describes one entry as itself, never as a link's target. False when it has gone since the
 // search began.
-bool Describe(const std::string& strFolder, const std::string& strName, _finddata_t* pInfo) {
+bool Describe(const std::string& strFolder, const SEntry& entry, _finddata_t* pInfo) {
+  const std::string& strName = entry.strBytes;
   std::string strPath = strFolder + strName;
   struct statx stx {};
   if (statx(AT_FDCWD, strPath.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
@@ -102,7 +110,7 @@ bool Describe(const std::string& strFolder, const std::string& strName, _finddat
   pInfo->time_access = static_cast<time_t>(stx.stx_atime.tv_sec);
   pInfo->time_write = static_cast<time_t>(stx.stx_mtime.tv_sec);
   pInfo->size = static_cast<unsigned long>(stx.stx_size);
-  std::memcpy(pInfo->name, strName.c_str(), strName.size() + 1);
+  std::memcpy(pInfo->name, entry.strName.c_str(), entry.strName.size() + 1);
   return true;
 }
 
@@ -121,24 +129,29 @@ int FolderError(int nError) {
   }
 }
 
-// The names matching the pattern, "." and ".." first as Windows lists them, then the rest in
-// the order the file system gives them. False with errno set when the folder can't be read.
+// The entries whose reported names match the pattern, "." and ".." first as Windows lists
+// them, then the rest in the order the file system gives them. False with errno set when the
+// folder can't be read.
 bool ListFolder(const std::string& strFolder, const std::string& strPattern,
-                std::vector<std::string>* pNames) {
+                std::vector<SEntry>* pEntries) {
   DIR* pDir = opendir(strFolder.c_str());
   if (!pDir) {
     errno = FolderError(errno);
     return false;
   }
   for (const char* pszDot : {".", ".."})
-    if (MatchPattern(strPattern, pszDot)) pNames->push_back(pszDot);
+    if (MatchPattern(strPattern, pszDot)) pEntries->push_back({pszDot, pszDot});
   errno = 0;
   while (const dirent* pEntry = readdir(pDir)) {
-    const char* pszName = pEntry->d_name;
-    if (std::strcmp(pszName, ".") == 0 || std::strcmp(pszName, "..") == 0) continue;
-    // Linux names fit in 255 bytes; one that did not fit the record could not be reported.
-    if (std::strlen(pszName) >= sizeof(_finddata_t::name)) continue;
-    if (MatchPattern(strPattern, pszName)) pNames->push_back(pszName);
+    const char* pszBytes = pEntry->d_name;
+    if (std::strcmp(pszBytes, ".") == 0 || std::strcmp(pszBytes, "..") == 0) continue;
+    // A name the code page cannot hold is reported with "?" where Windows puts it, and
+    // fails when handed back (FileNames.h).
+    SEntry entry{pszBytes, std::string()};
+    Win32FileNameToAnsi(entry.strBytes, entry.strName);
+    // A name that did not fit the record could not be reported.
+    if (entry.strName.size() >= sizeof(_finddata_t::name)) continue;
+    if (MatchPattern(strPattern, entry.strName.c_str())) pEntries->push_back(std::move(entry));
     errno = 0;
   }
   int nError = errno;
@@ -171,10 +184,11 @@ intptr_t _findfirst(const char* filespec, _finddata_t* fileinfo) {
   std::string strWanted(filespec);
   size_t nSlash = strWanted.rfind('/');
   std::string strPattern = nSlash == std::string::npos ? strWanted : strWanted.substr(nSlash + 1);
-  pSearch->strFolder =
+  const std::string strFolder =
       nSlash == std::string::npos ? std::string() : strWanted.substr(0, nSlash + 1);
-  // A search path ending in "/" names no file at all.
-  if (strPattern.empty()) {
+  // A search path ending in "/" names no file at all, and a folder the file system cannot
+  // name is not there.
+  if (strPattern.empty() || !Win32FileNameFromAnsi(strFolder, pSearch->strFolder)) {
     errno = ENOENT;
     return -1;
   }
@@ -185,12 +199,18 @@ intptr_t _findfirst(const char* filespec, _finddata_t* fileinfo) {
       return -1;
   } else {
     // One name: found or not, and a folder on the way that can't be searched says so.
+    std::string strBytes;
+    if (!Win32FileNameFromAnsi(strPattern, strBytes)) {
+      errno = ENOENT;
+      return -1;
+    }
     struct stat st {};
-    if (lstat(strWanted.c_str(), &st) != 0) {
+    if (lstat((pSearch->strFolder + strBytes).c_str(), &st) != 0) {
       errno = FolderError(errno);
       return -1;
     }
-    if (strPattern.size() < sizeof(_finddata_t::name)) pSearch->names.push_back(strPattern);
+    if (strPattern.size() < sizeof(_finddata_t::name))
+      pSearch->names.push_back({strBytes, strPattern});
   }
   if (Advance(*pSearch, fileinfo) != 0) return -1;
   HANDLE hSearch = Win32OpenHandle(std::move(pSearch));
@@ -224,7 +244,12 @@ int _rmdir(const char* dirname) {
     errno = EINVAL;
     return -1;
   }
-  if (rmdir(dirname) == 0) return 0;
+  std::string strBytes;
+  if (!Win32FileNameFromAnsi(dirname, strBytes)) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (rmdir(strBytes.c_str()) == 0) return 0;
   switch (errno) {
     case ENOTEMPTY:
     case EEXIST:
@@ -250,8 +275,13 @@ int _unlink(const char* filename) {
     errno = EINVAL;
     return -1;
   }
+  std::string strBytes;
+  if (!Win32FileNameFromAnsi(filename, strBytes)) {
+    errno = ENOENT;
+    return -1;
+  }
   struct stat st {};
-  if (lstat(filename, &st) != 0) {
+  if (lstat(strBytes.c_str(), &st) != 0) {
     if (errno == ENOTDIR) errno = ENOENT;
     return -1;
   }
@@ -261,7 +291,7 @@ int _unlink(const char* filename) {
     errno = EACCES;
     return -1;
   }
-  if (unlink(filename) == 0) return 0;
+  if (unlink(strBytes.c_str()) == 0) return 0;
   switch (errno) {
     case EPERM:
     case EBUSY:

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 
+#include "win32/FileNames.h"
 #include "win32/Utf8.h"
 #include "WindowImpl.h"
 #include "win32/WindowGlue.h"
@@ -133,7 +134,8 @@ HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT
   GdkPixbuf* pPixbuf = nullptr;
   if (fuLoad & LR_LOADFROMFILE) {
     if (IS_INTRESOURCE(name)) return nullptr;
-    pPixbuf = gdk_pixbuf_new_from_file(Win32EncodeUtf8(name).c_str(), nullptr);
+    std::string path;
+    if (Win32FileNameFromWide(name, path)) pPixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
     if (!pPixbuf) SetLastError(ERROR_FILE_NOT_FOUND);
   } else if (!hInst) {
     pPixbuf = GenericIcon();

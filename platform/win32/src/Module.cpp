@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "win32/FileNames.h"
 #include "win32/Utf8.h"
 #include "win32/kernel.h"
 
@@ -53,7 +54,11 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return 0;
   }
-  const std::wstring path = Win32DecodeUtf8(bytes);
+  std::wstring path;
+  if (!Win32FileNameToWide(bytes, path)) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
   if (nSize == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;

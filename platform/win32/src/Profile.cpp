@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/FileNames.h"
 #include "IniFile.h"
-#include "win32/Utf8.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -69,8 +69,9 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes, struct sta
 // The document, empty when the file cannot be read; readers then see the defaults.
 CIniDocument LoadForReading(LPCWSTR lpFileName) {
   std::string bytes;
-  if (lpFileName &&
-      ReadWholeFile(Win32EncodeUtf8(lpFileName), bytes, nullptr) != ReadResult::Read) {
+  std::string path;
+  if (lpFileName && (!Win32FileNameFromWide(lpFileName, path) ||
+                     ReadWholeFile(path, bytes, nullptr) != ReadResult::Read)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     bytes.clear();
   }
@@ -239,7 +240,12 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const std::string path = WriteTarget(Win32EncodeUtf8(lpFileName));
+  std::string name;
+  if (!Win32FileNameFromWide(lpFileName, name)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return FALSE;
+  }
+  const std::string path = WriteTarget(name);
   std::string bytes;
   struct stat original {};
   const ReadResult result = ReadWholeFile(path, bytes, &original);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/Utf8.h"
+#include "win32/FileNames.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -55,7 +55,14 @@ DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
   }
   // Callers append file names directly, as they do to a Windows temporary path.
   if (folder.back() != '/') folder.push_back('/');
-  const std::wstring path = Win32DecodeUtf8(folder);
+  // Decoded by the rule every file call encodes by, so that the folder's wide name, or its
+  // name in the ANSI code page, leads back to this folder; a name that rule cannot read
+  // names no folder.
+  std::wstring path;
+  if (!Win32FileNameToWide(folder, path)) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
   if (!lpBuffer || path.size() >= nBufferLength) return static_cast<DWORD>(path.size() + 1);
   std::copy(path.begin(), path.end(), lpBuffer);
   lpBuffer[path.size()] = L'\0';

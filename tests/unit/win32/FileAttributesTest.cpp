@@ -44,8 +44,10 @@ TEST_F(FileAttributes, DescribeTheEntryItself) {
         Case{"dir/.hiddendir", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
         Case{"dir/.", FILE_ATTRIBUTE_DIRECTORY},
         Case{"readonlydir", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY},
-        // A link is described as itself, never as the folder it points to.
-        Case{"link", FILE_ATTRIBUTE_NORMAL}, Case{"dangling", FILE_ATTRIBUTE_NORMAL}}) {
+        // A link is described as itself: a reparse point, a directory link when it leads to
+        // a folder, never the folder it points to (which is neither read-only nor hidden).
+        Case{"link", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT},
+        Case{"dangling", FILE_ATTRIBUTE_REPARSE_POINT}}) {
     EXPECT_EQ(Attributes(c.path), c.expected) << c.path;
   }
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,9 @@
 
 #include "support/ScratchFolder.h"
 #include "win32/crt.h"
+#include "win32/kernel.h"
+
+extern char** environ;
 
 namespace {
 
@@ -26,8 +31,24 @@ struct SFound {
   unsigned long size;
 };
 
-// Every entry a search reports, in order; errno of the failure when it finds nothing.
-std::vector<SFound> Search(const std::string& strWanted, int* pError = nullptr) {
+// The tests' paths are the file system's bytes, UTF-8 by the layer's default file-name rule;
+// the run-time calls take names in the ANSI code page, which is the environment's locale.
+std::string Ansi(const std::string& strPath) {
+  const int nWide = MultiByteToWideChar(CP_UTF8, 0, strPath.c_str(), -1, nullptr, 0);
+  if (nWide <= 0) return strPath;
+  std::wstring strWide(static_cast<size_t>(nWide), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, strPath.c_str(), -1, strWide.data(), nWide);
+  const int nAnsi = WideCharToMultiByte(CP_ACP, 0, strWide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (nAnsi <= 0) return strPath;
+  std::string strAnsi(static_cast<size_t>(nAnsi), '\0');
+  WideCharToMultiByte(CP_ACP, 0, strWide.c_str(), -1, strAnsi.data(), nAnsi, nullptr, nullptr);
+  strAnsi.pop_back();
+  return strAnsi;
+}
+
+// Every entry a search for an ANSI pattern reports, in order; errno of the failure when it
+// finds nothing.
+std::vector<SFound> SearchAnsi(const std::string& strWanted, int* pError = nullptr) {
   std::vector<SFound> found;
   _finddata_t data{};
   errno = 0;
@@ -40,6 +61,11 @@ std::vector<SFound> Search(const std::string& strWanted, int* pError = nullptr) 
   EXPECT_EQ(_findnext(hSearch, &data), -1) << "a finished search stays finished";
   EXPECT_EQ(_findclose(hSearch), 0);
   return found;
+}
+
+// The same for a path in the file system's bytes.
+std::vector<SFound> Search(const std::string& strWanted, int* pError = nullptr) {
+  return SearchAnsi(Ansi(strWanted), pError);
 }
 
 // A folder with one of each kind of entry the attributes tell apart.
@@ -190,7 +216,7 @@ TEST_F(FileSearch, UnreadableFolderIsAccessDenied) {
   if (pid == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
     _finddata_t data{};
-    _exit(_findfirst(strWanted.c_str(), &data) == -1 ? errno : 0);
+    _exit(_findfirst(Ansi(strWanted).c_str(), &data) == -1 ? errno : 0);
   }
   int nStatus = 0;
   ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
@@ -204,7 +230,7 @@ TEST_F(FileSearch, BadSearchHandleIsRefused) {
   EXPECT_EQ(_findnext(12345, &data), -1);
   EXPECT_EQ(errno, EINVAL);
   EXPECT_EQ(_findclose(12345), -1);
-  intptr_t hSearch = _findfirst((Tree() + "/*").c_str(), &data);
+  intptr_t hSearch = _findfirst(Ansi(Tree() + "/*").c_str(), &data);
   ASSERT_NE(hSearch, -1);
   EXPECT_EQ(_findclose(hSearch), 0);
   EXPECT_EQ(_findclose(hSearch), -1) << "closed twice";
@@ -214,17 +240,17 @@ TEST_F(FileSearch, BadSearchHandleIsRefused) {
 
 TEST_F(FileSearch, UnlinkRefusesReadOnlyFileAndKeepsIt) {
   errno = 0;
-  EXPECT_EQ(_unlink(Tree("ro.txt").c_str()), -1);
+  EXPECT_EQ(_unlink(Ansi(Tree("ro.txt")).c_str()), -1);
   EXPECT_EQ(errno, EACCES);
   EXPECT_TRUE(fs::exists(Tree("ro.txt")));
 }
 
 TEST_F(FileSearch, UnlinkRemovesLinksNotTargets) {
-  EXPECT_EQ(_unlink(Tree("link").c_str()), 0);
+  EXPECT_EQ(_unlink(Ansi(Tree("link")).c_str()), 0);
   EXPECT_FALSE(fs::exists(fs::symlink_status(Tree("link"))));
   EXPECT_TRUE(fs::exists(Tree("sub/inner.txt")));
   // A link to a read-only file is itself removable.
-  EXPECT_EQ(_unlink(Tree("link-to-ro").c_str()), 0);
+  EXPECT_EQ(_unlink(Ansi(Tree("link-to-ro")).c_str()), 0);
   EXPECT_TRUE(fs::exists(Tree("ro.txt")));
 }
 
@@ -236,10 +262,10 @@ TEST_F(FileSearch, UnlinkErrors) {
   };
   for (const auto& [strPath, nExpected] : cases) {
     errno = 0;
-    EXPECT_EQ(_unlink(strPath.c_str()), -1) << strPath;
+    EXPECT_EQ(_unlink(Ansi(strPath).c_str()), -1) << strPath;
     EXPECT_EQ(errno, nExpected) << strPath;
   }
-  EXPECT_EQ(_unlink(Tree("a.txt").c_str()), 0);
+  EXPECT_EQ(_unlink(Ansi(Tree("a.txt")).c_str()), 0);
   EXPECT_FALSE(fs::exists(Tree("a.txt")));
 }
 
@@ -252,12 +278,126 @@ TEST_F(FileSearch, RmdirErrors) {
   };
   for (const auto& [strPath, nExpected] : cases) {
     errno = 0;
-    EXPECT_EQ(_rmdir(strPath.c_str()), -1) << strPath;
+    EXPECT_EQ(_rmdir(Ansi(strPath).c_str()), -1) << strPath;
     EXPECT_EQ(errno, nExpected) << strPath;
   }
   EXPECT_TRUE(fs::exists(Tree("sub/inner.txt")));
-  EXPECT_EQ(_rmdir(Tree("rosub").c_str()), 0);
+  EXPECT_EQ(_rmdir(Ansi(Tree("rosub")).c_str()), 0);
   EXPECT_FALSE(fs::exists(Tree("rosub")));
 }
+
+// --- File names --------------------------------------------------------------------------------
+
+TEST_F(FileSearch, NameTheCodePageCannotHoldIsReportedButReachesNoOtherFile) {
+  // Which bytes are valid depends on the file-name rule; by default names are UTF-8.
+  if (std::getenv("G_FILENAME_ENCODING") || std::getenv("G_BROKEN_FILENAMES"))
+    GTEST_SKIP() << "the environment sets its own file-name character set";
+  m_folder.Write("odd/\xff.txt", "odd");
+  m_folder.Write("odd/?.txt", "decoy");
+  const std::string strOdd = m_folder / "odd";
+  std::vector<SFound> found = Search(strOdd + "/*");
+  ASSERT_EQ(found.size(), 4u);
+  EXPECT_EQ(found[2].strName, "?.txt");
+  EXPECT_EQ(found[3].strName, "?.txt");
+  // Handing the reported name back must not reach the file literally called so.
+  errno = 0;
+  EXPECT_EQ(_unlink(Ansi(strOdd + "/?.txt").c_str()), -1);
+  EXPECT_EQ(errno, ENOENT);
+  const std::string strAnsiOdd = Ansi(strOdd);
+  wchar_t szWide[MAX_PATH] = {};
+  ASSERT_GT(MultiByteToWideChar(CP_ACP, 0, strAnsiOdd.c_str(), -1, szWide, MAX_PATH), 0);
+  SetLastError(0);
+  EXPECT_EQ(GetFileAttributesW((std::wstring(szWide) + L"/?.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+  EXPECT_EQ(CScratchFolder::ReadFile(strOdd + "/?.txt"), "decoy");
+  EXPECT_EQ(CScratchFolder::ReadFile(strOdd + "/\xff.txt"), "odd");
+}
+
+// A temporary folder named in Chinese under a GB18030 locale: the wide name the layer gives,
+// turned into the ANSI code page, must reach the same files through the narrow calls. The
+// ANSI code page is read once per process, so the checks run in a child with the locale.
+struct SRuleCase {
+  const char* pszLabel;
+  const char* pszRule;     // extra environment, or null
+  const char* pszFolder;   // the folder's name as the file system holds it
+  const char* pszFile;
+};
+
+void PrintTo(const SRuleCase& c, std::ostream* pOut) { *pOut << c.pszLabel; }
+
+constexpr char kChildMark[] = "ZQGAME_FILE_NAME_CHILD";
+constexpr char kGb18030Folder[] = "\xc1\xd9\xca\xb1";          // 临时
+constexpr char kGb18030File[] = "\xce\xc4\xbc\xfe.txt";         // 文件.txt
+
+class FileNamesUnderGb18030 : public testing::TestWithParam<SRuleCase> {};
+
+TEST_P(FileNamesUnderGb18030, WideAndNarrowNamesReachTheSameFile) {
+  if (std::getenv(kChildMark)) {
+    // The child: TMPDIR is the Chinese folder.
+    WCHAR szTemp[MAX_PATH] = {};
+    const DWORD nLength = GetTempPathW(MAX_PATH, szTemp);
+    ASSERT_GT(nLength, 0u) << "the folder's name reads by the file-name rule";
+    const std::wstring strTemp(szTemp, nLength);
+    EXPECT_EQ(strTemp.substr(strTemp.size() - 3), L"\u4e34\u65f6/");
+    char szAnsi[MAX_PATH * 4] = {};
+    ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, szTemp, -1, szAnsi, sizeof(szAnsi), nullptr, nullptr), 0);
+    const std::string strAnsi = szAnsi;
+    ASSERT_NE(strAnsi.find(kGb18030Folder), std::string::npos) << "the ANSI code page is GB18030";
+    EXPECT_NE(GetFileAttributesW((strTemp + L"\u6587\u4ef6.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    std::vector<SFound> found = SearchAnsi(strAnsi + "*");
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[2].strName, kGb18030File);
+    EXPECT_EQ(_unlink((strAnsi + found[2].strName).c_str()), 0);
+    return;
+  }
+  locale_t hLocale = newlocale(LC_CTYPE_MASK, "zh_CN.GB18030", static_cast<locale_t>(nullptr));
+  if (!hLocale) GTEST_SKIP() << "no zh_CN.GB18030 locale (tools/install-deps.sh generates it)";
+  freelocale(hLocale);
+
+  CScratchFolder folder;
+  ASSERT_TRUE(folder.Valid());
+  const std::string strFolder = folder / GetParam().pszFolder;
+  CScratchFolder::WriteFile(strFolder + "/" + GetParam().pszFile, "x");
+
+  std::vector<std::string> env;
+  for (char** p = environ; *p; ++p) {
+    const std::string strEntry = *p;
+    for (const char* pszDrop : {"LC_ALL=", "LANG=", "LC_CTYPE=", "TMPDIR=", "G_FILENAME_ENCODING=",
+                                "G_BROKEN_FILENAMES="})
+      if (strEntry.rfind(pszDrop, 0) == 0) goto next;
+    env.push_back(strEntry);
+  next:;
+  }
+  env.push_back("LC_ALL=zh_CN.GB18030");
+  env.push_back("TMPDIR=" + strFolder);
+  env.push_back(std::string(kChildMark) + "=1");
+  if (GetParam().pszRule) env.push_back(GetParam().pszRule);
+  std::vector<char*> envp;
+  for (std::string& strEntry : env) envp.push_back(strEntry.data());
+  envp.push_back(nullptr);
+  const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
+  std::string strFilter =
+      std::string("--gtest_filter=") + pInfo->test_suite_name() + "." + pInfo->name();
+  std::string strSelf = fs::read_symlink("/proc/self/exe").string();
+  char* argv[] = {strSelf.data(), strFilter.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, strSelf.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  int nStatus = 0;
+  ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+  EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the child's checks failed";
+  EXPECT_FALSE(fs::exists(strFolder + "/" + GetParam().pszFile)) << "the narrow call reached it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, FileNamesUnderGb18030,
+    testing::Values(
+        // GLib's default: names are UTF-8 whatever the locale.
+        SRuleCase{"NamesInUtf8", nullptr, "\xe4\xb8\xb4\xe6\x97\xb6",
+                  "\xe6\x96\x87\xe4\xbb\xb6.txt"},
+        // Names in the locale's own character set, as GLib is told for older systems.
+        SRuleCase{"NamesInTheLocalesCharacterSet", "G_FILENAME_ENCODING=@locale", kGb18030Folder,
+                  kGb18030File}),
+    [](const testing::TestParamInfo<SRuleCase>& info) { return std::string(info.param.pszLabel); });
 
 }  // namespace

@@ -83,4 +83,19 @@ TEST_F(TempPath, TooSmallBufferGetsRequiredSizeAndStaysUntouched) {
   EXPECT_EQ(std::wstring(buffer), L"/t/tmp/");
 }
 
+TEST_F(TempPath, FolderNamedByTheFileNameRuleOrNotAtAll) {
+  if (std::getenv("G_FILENAME_ENCODING") || std::getenv("G_BROKEN_FILENAMES"))
+    GTEST_SKIP() << "the environment sets its own file-name character set";
+  // By default names are UTF-8: a Chinese folder reads as its characters, and bytes that are
+  // no UTF-8 name no folder, rather than a folder of replacement characters that would lead
+  // somewhere else.
+  Set("TMPDIR", "/t/\xe4\xb8\xb4\xe6\x97\xb6");
+  EXPECT_EQ(Query(), L"/t/\u4e34\u65f6/");
+  Set("TMPDIR", "/t/\xc1\xd9\xca\xb1");
+  wchar_t buffer[MAX_PATH];
+  SetLastError(0);
+  EXPECT_EQ(GetTempPathW(MAX_PATH, buffer), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+}
+
 }  // namespace

@@ -4,6 +4,10 @@
 // immutable or append-only flag. A symbolic link is described as itself (never as its target).
 // Errors: ENOENT for a missing path, EACCES for anything refused (permission, busy, read-only,
 // a folder given to _unlink), ENOTEMPTY for a folder that is not empty.
+// Names are in the ANSI code page and reach the file system by the same rule as the wide
+// calls' names (docs/platform.md). A name the code page cannot hold is reported with "?" in
+// its place; a name holding "*" or "?" (outside a search's last component) reaches no file
+// (ENOENT), so a reported name never leads to another file.
 #pragma once
 
 #include <cstdint>

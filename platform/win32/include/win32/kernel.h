@@ -20,7 +20,12 @@ LPWSTR GetCommandLineW();
 // --- Temporary folder and files ---------------------------------------------------------------
 // Per-user temporary folder with a trailing "/": $TMPDIR, else $XDG_CACHE_HOME, else ~/.cache.
 // Returns the length without the terminator; the required size (terminator included) when
-// nBufferLength is too small, leaving the buffer untouched; 0 when no folder can be named.
+// nBufferLength is too small, leaving the buffer untouched; 0 when no folder can be named
+// (ERROR_NO_UNICODE_TRANSLATION when its name does not decode by the file-name rule).
+//
+// File names, in every call of this layer: the file system's bytes follow GLib's rule
+// (G_FILENAME_ENCODING, G_BROKEN_FILENAMES, else UTF-8); a name that cannot be converted, or
+// that holds "*" or "?", fails with ERROR_INVALID_NAME (docs/platform.md).
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 
 #define INVALID_FILE_ATTRIBUTES (static_cast<DWORD>(-1))
@@ -30,8 +35,24 @@ DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
-// Attributes of a file or folder (a symbolic link is described itself, never its target).
-DWORD GetFileAttributesW(LPCWSTR lpFileName);
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
+// Attributes of a file or folder. A symbolic link is described itself, never its target: it
+// is a reparse point, and a folder as well when it leads to one, as a Windows directory link.
+DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName);
+
+// A folder's security: NULL for the default (mode 0777 less the umask); with a security
+// descriptor whose DACL grants only the calling user, its group and Everyone (the SIDs
+// GetTokenInformation and the layer's descriptors use), the folder gets exactly the mode
+// those grants spell, unaffected by the umask. See win32/aclapi.h.
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+// Creates one folder (not its parents). ERROR_ALREADY_EXISTS when the name is taken, by
+// anything, a link included; ERROR_PATH_NOT_FOUND when the parent is missing.
+BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 
 // --- Private-profile (INI) files --------------------------------------------------------------
 // Windows semantics: sections and keys compared without regard to case, values trimmed of
@@ -86,8 +107,6 @@ LONG InterlockedCompareExchange(LONG volatile* lpDestination, LONG exchange, LON
 
 // --- Threads, handles and time ---------------------------------------------------------------
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
-struct SECURITY_ATTRIBUTES;
-typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define INFINITE 0xFFFFFFFF
 #define WAIT_OBJECT_0 0x00000000L
 #define WAIT_TIMEOUT 0x00000102L
@@ -101,10 +120,18 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, size_t dwStackSize
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
 BOOL CloseHandle(HANDLE hObject);
+// The pseudo handle that stands for the calling process; it needs no closing.
+HANDLE WINAPI GetCurrentProcess();
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 void Sleep(DWORD dwMilliseconds);
 DWORD GetTickCount();
+
+// --- Local memory ----------------------------------------------------------------------------
+typedef HANDLE HLOCAL;
+// Frees memory the layer's calls allocated for their caller (security descriptors); NULL on
+// success, as on Windows.
+HLOCAL WINAPI LocalFree(HLOCAL hMem);
 
 // --- Debug output ----------------------------------------------------------------------------
 // Written to standard error only when ZQGAME_DEBUG is set to a value other than "" and "0".

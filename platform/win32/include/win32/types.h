@@ -38,6 +38,11 @@ typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
 
+// The calling convention of the Windows calls; the platform's own on Linux.
+#ifndef WINAPI
+#define WINAPI
+#endif
+
 // Handles are opaque pointers to structures private to the layer.
 typedef void* HANDLE;
 struct HWND__;
@@ -92,12 +97,17 @@ typedef DWORD COLORREF;
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_NOT_SUPPORTED 50L
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_BUFFER_OVERFLOW 111L
 #define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_NO_DATA 232L
 #define ERROR_NO_MORE_FILES 18L
+#define ERROR_INVALID_NAME 123L
+#define ERROR_ALREADY_EXISTS 183L
 #define ERROR_NO_UNICODE_TRANSLATION 1113L
+#define ERROR_INVALID_SID 1337L
+#define ERROR_ALLOTTED_SPACE_EXCEEDED 1344L
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
