@@ -24,7 +24,7 @@ struct SRemoteConfigStart {
   CClientContext* pContext;
 };
 
-DWORD RemoteConfigThread(LPVOID lpParameter) {
+DWORD WINAPI RemoteConfigThread(LPVOID lpParameter) {
   SRemoteConfigStart* pStart = static_cast<SRemoteConfigStart*>(lpParameter);
   if (!pStart) return 0;
   pStart->pContext->LoadRemoteConfig(pStart->strUrl);

@@ -85,7 +85,7 @@ LONG InterlockedExchange(LONG volatile* lpTarget, LONG value);
 LONG InterlockedCompareExchange(LONG volatile* lpDestination, LONG exchange, LONG comperand);
 
 // --- Threads, handles and time ---------------------------------------------------------------
-typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
 struct SECURITY_ATTRIBUTES;
 typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define INFINITE 0xFFFFFFFF

@@ -38,6 +38,12 @@ typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
 
+// Calling conventions, where the real headers put them: procedures the system hands to the
+// platform (thread procedures, window, timer, hook and enumeration procedures) carry WINAPI or
+// CALLBACK, which the 32-bit Windows ABI needs. Linux has one calling convention.
+#define WINAPI
+#define CALLBACK
+
 // Handles are opaque pointers to structures private to the layer.
 typedef void* HANDLE;
 struct HWND__;
