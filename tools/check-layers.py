@@ -103,7 +103,7 @@ def role_of_source(tree, path):
     return None
 
 
-def verdict(tree, role, kind, layer, parent_state):
+def verdict(role, kind, layer, parent_state):
     """'own' for an allowed project or generated file, 'lib' for a library header, None when
     the file may not be read here."""
     if role == "system":
@@ -199,7 +199,7 @@ def check_source(tree, role, entry):
             state = "bad"  # reported at the top of its chain already
         else:
             kind, layer = tree.classify(path)
-            state = verdict(tree, role, kind, layer, parent_state) or "bad"
+            state = verdict(role, kind, layer, parent_state) or "bad"
             if state == "bad":
                 chain = " <- ".join(rel(tree, p) for p, _ in reversed(stack))
                 problems.append("%s reads %s (%s), included from %s" % (
