@@ -37,7 +37,7 @@ struct CHeartbeat::SShared {
   CDuiString strUrl;
 };
 
-DWORD CHeartbeat::WorkerThread(LPVOID lpParameter) {
+DWORD WINAPI CHeartbeat::WorkerThread(LPVOID lpParameter) {
   std::unique_ptr<std::shared_ptr<SShared>> pHold(
       static_cast<std::shared_ptr<SShared>*>(lpParameter));
   SShared& shared = **pHold;

@@ -51,7 +51,7 @@ class CHeartbeat {
  private:
   struct SShared;
   // The worker thread: one request at a time, the reply ignored.
-  static DWORD WorkerThread(LPVOID lpParameter);
+  static DWORD WINAPI WorkerThread(LPVOID lpParameter);
 
   std::shared_ptr<SShared> m_pShared;
 };

@@ -37,7 +37,7 @@ struct SRemoteAddresses {
 SRemoteAddresses ReadRemoteConfig(LPCTSTR pszUrl);
 void StoreRemoteConfig(CClientContext& context, const SRemoteAddresses& addresses);
 
-DWORD RemoteConfigThread(LPVOID lpParameter) {
+DWORD WINAPI RemoteConfigThread(LPVOID lpParameter) {
   SRemoteConfigStart* pStart = static_cast<SRemoteConfigStart*>(lpParameter);
   if (!pStart) return 0;
   // Fetched and parsed before the gate is taken: the network never holds the context's

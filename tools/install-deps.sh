@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
+  # the system's code compiled against the real Windows headers, 64- and 32-bit
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   # platform layers
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libx11-dev
   # skins and configuration

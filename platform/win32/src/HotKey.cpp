@@ -71,7 +71,7 @@ bool Taken(UINT fsModifiers, UINT vk) {
 BOOL RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk) {
   if (hWnd && !Win32CheckWindow(hWnd)) return FALSE;
   if (!Win32ClaimWindowThread()) {
-    SetLastError(ERROR_WRONG_THREAD);
+    SetLastError(ERROR_ZQ_WRONG_THREAD);
     return FALSE;
   }
   GdkDisplay* pGdkDisplay = gdk_display_get_default();

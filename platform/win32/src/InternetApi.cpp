@@ -2,6 +2,8 @@
 // arguments and the conversion of wide URLs and headers to what libcurl takes.
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,24 +37,45 @@ class CInternetSession : public CInternetObject {
       case INTERNET_OPTION_RECEIVE_TIMEOUT:
         m_settings.dwReceiveMs = dwMilliseconds;
         return true;
-      case INTERNET_OPTION_ZQ_REQUEST_TIMEOUT:
-        m_settings.dwRequestMs = dwMilliseconds;
-        return true;
       default:
         return false;
     }
   }
 
+  // An InternetOpenUrlW on this root waits in pRequest from now until Opened. False when the
+  // root has been closed already.
+  bool Opening(const std::shared_ptr<CInternetRequest>& pRequest) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bClosed) return false;
+    m_opening.push_back(pRequest);
+    return true;
+  }
+  void Opened(const std::shared_ptr<CInternetRequest>& pRequest) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_opening.erase(std::remove(m_opening.begin(), m_opening.end(), pRequest), m_opening.end());
+  }
+  // Closing the root ends the opens still waiting on it, as on Windows.
+  void Cancel() override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bClosed = true;
+    for (const auto& pRequest : m_opening) pRequest->Cancel();
+  }
+
  private:
   std::mutex m_mutex;
   SInternetSettings m_settings;
+  bool m_bClosed = false;
+  std::vector<std::shared_ptr<CInternetRequest>> m_opening;
 };
 
-// HINTERNET values are the objects' addresses, looked up before use, so that a closed or
-// made-up handle is refused instead of dereferenced. Separate from the kernel handles: as on
-// Windows, CloseHandle knows nothing of these.
+// HINTERNET values are numbers looked up before use, so that a closed or made-up handle is
+// refused instead of dereferenced. They count up and are never reused: a caller that closed a
+// handle to cancel a call another thread was about to make gets that call refused, never run
+// on a newer request that happens to sit at the same address. Separate from the kernel
+// handles: as on Windows, CloseHandle knows nothing of these.
 struct SInternetTable {
   std::mutex mutex;
+  uintptr_t nNext = 0x1000;
   std::unordered_map<HINTERNET, std::shared_ptr<CInternetObject>> objects;
 };
 
@@ -64,9 +87,10 @@ SInternetTable& Table() {
 }
 
 HINTERNET Register(std::shared_ptr<CInternetObject> pObject) {
-  HINTERNET hInternet = pObject.get();
   SInternetTable& table = Table();
   std::lock_guard<std::mutex> lock(table.mutex);
+  auto hInternet = reinterpret_cast<HINTERNET>(table.nNext);
+  table.nNext += 4;
   table.objects.emplace(hInternet, std::move(pObject));
   return hInternet;
 }
@@ -190,7 +214,6 @@ BOOL InternetSetOptionW(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
     case INTERNET_OPTION_CONNECT_TIMEOUT:
     case INTERNET_OPTION_SEND_TIMEOUT:
     case INTERNET_OPTION_RECEIVE_TIMEOUT:
-    case INTERNET_OPTION_ZQ_REQUEST_TIMEOUT:
       break;
     default:
       SetLastError(ERROR_INTERNET_INVALID_OPTION);
@@ -242,7 +265,12 @@ HINTERNET InternetOpenUrlW(HINTERNET hInternet, LPCWSTR lpszUrl, LPCWSTR lpszHea
   }
 
   auto pRequest = std::make_shared<CInternetRequest>(pSession->Settings());
+  if (!pSession->Opening(pRequest)) {
+    SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
+    return nullptr;
+  }
   DWORD dwError = pRequest->Open(EscapeUrl(strUrl), SplitHeaders(strHeaders));
+  pSession->Opened(pRequest);
   if (dwError != ERROR_SUCCESS) {
     SetLastError(dwError);
     return nullptr;

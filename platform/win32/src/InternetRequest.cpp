@@ -39,9 +39,11 @@ CInternetRequest::CInternetRequest(const SInternetSettings& settings)
     : m_dwConnectMs(settings.dwConnectMs),
       m_dwSendMs(settings.dwSendMs),
       m_dwReceiveMs(settings.dwReceiveMs),
-      m_dwRequestMs(settings.dwRequestMs),
       m_strAgent(settings.strAgent),
-      m_bDirect(settings.bDirect) {}
+      m_bDirect(settings.bDirect),
+      // Made before anyone else can see the request: Cancel, from another thread, may wake it
+      // from the first moment on.
+      m_pMulti(curl_multi_init()) {}
 
 CInternetRequest::~CInternetRequest() {
   if (m_bInMulti) curl_multi_remove_handle(m_pMulti, m_pEasy);
@@ -53,7 +55,6 @@ CInternetRequest::~CInternetRequest() {
 bool CInternetRequest::Configure(const std::string& strUrl,
                                  const std::vector<std::string>& headers) {
   m_pEasy = curl_easy_init();
-  m_pMulti = curl_multi_init();
   if (!m_pEasy || !m_pMulti) return false;
   for (const std::string& strHeader : headers) {
     curl_slist* pList = curl_slist_append(m_pHeaders, strHeader.c_str());
@@ -105,7 +106,7 @@ bool CInternetRequest::Configure(const std::string& strUrl,
 }
 
 DWORD CInternetRequest::Open(const std::string& strUrl, const std::vector<std::string>& headers) {
-  m_started = m_lastActivity = Clock::now();
+  m_lastActivity = Clock::now();
   if (!Configure(strUrl, headers)) return m_dwFailure = ERROR_INTERNET_INTERNAL_ERROR;
   if (curl_multi_add_handle(m_pMulti, m_pEasy) != CURLM_OK)
     return m_dwFailure = ERROR_INTERNET_INTERNAL_ERROR;
@@ -156,9 +157,6 @@ bool CInternetRequest::SetTimeout(DWORD dwOption, DWORD dwMilliseconds) {
       return true;
     case INTERNET_OPTION_RECEIVE_TIMEOUT:
       m_dwReceiveMs = dwMilliseconds;
-      return true;
-    case INTERNET_OPTION_ZQ_REQUEST_TIMEOUT:
-      m_dwRequestMs = dwMilliseconds;
       return true;
     default:
       return false;
@@ -214,7 +212,6 @@ int CInternetRequest::TimeLeft(Clock::time_point now, DWORD* pdwError) const {
     if (dwLimitMs == 0) return;
     left = std::min(left, std::chrono::ceil<milliseconds>(from + milliseconds(dwLimitMs) - now));
   };
-  Consider(m_started, m_dwRequestMs);
   // While connecting, libcurl's connect time-out is in charge.
   if (m_phase == EPhase::Sending) Consider(m_lastActivity, m_dwSendMs);
   if (m_phase == EPhase::Receiving) Consider(m_lastActivity, m_dwReceiveMs);

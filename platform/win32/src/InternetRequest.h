@@ -34,7 +34,6 @@ struct SInternetSettings {
   DWORD dwConnectMs = 60000;
   DWORD dwSendMs = 30000;
   DWORD dwReceiveMs = 30000;
-  DWORD dwRequestMs = 0;
 };
 
 class CInternetRequest : public CInternetObject {
@@ -46,7 +45,7 @@ class CInternetRequest : public CInternetObject {
   DWORD Open(const std::string& strUrl, const std::vector<std::string>& headers);
   // Up to cbToRead body bytes into pBuffer; *pcbRead is 0 at the end of the body.
   DWORD Read(BYTE* pBuffer, size_t cbToRead, size_t* pcbRead);
-  // One of the send, receive or request time-outs (false for any other option).
+  // One of the time-out options (false for any other option).
   bool SetTimeout(DWORD dwOption, DWORD dwMilliseconds);
   void Cancel() override;
 
@@ -75,19 +74,17 @@ class CInternetRequest : public CInternetObject {
   int TimeLeft(Clock::time_point now, DWORD* pdwError) const;
 
   CURL* m_pEasy = nullptr;
-  CURLM* m_pMulti = nullptr;
   curl_slist* m_pHeaders = nullptr;
   bool m_bInMulti = false;
 
   DWORD m_dwConnectMs;
   std::atomic<DWORD> m_dwSendMs;
   std::atomic<DWORD> m_dwReceiveMs;
-  std::atomic<DWORD> m_dwRequestMs;
   std::string m_strAgent;
   bool m_bDirect;
+  CURLM* const m_pMulti;
 
   std::atomic<bool> m_bCancelled{false};
-  Clock::time_point m_started;
   Clock::time_point m_lastActivity;
   EPhase m_phase = EPhase::Connecting;
 

@@ -121,7 +121,7 @@ void Win32RegisterDialogClass() {
 
 int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
   if (!Win32ClaimWindowThread()) {
-    SetLastError(ERROR_WRONG_THREAD);
+    SetLastError(ERROR_ZQ_WRONG_THREAD);
     return 0;
   }
   Win32EnsureBuiltinClasses();

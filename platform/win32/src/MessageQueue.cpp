@@ -59,7 +59,7 @@ bool Take(LPMSG lpMsg, HWND hWnd, UINT uMin, UINT uMax, bool bRemove) {
 bool ReadyForLoop() {
   if (Win32OnWindowThread()) return true;
   if (Win32WindowThread() == 0 && Win32ClaimWindowThread()) return true;
-  SetLastError(ERROR_WRONG_THREAD);
+  SetLastError(ERROR_ZQ_WRONG_THREAD);
   return false;
 }
 

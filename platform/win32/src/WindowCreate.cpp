@@ -159,7 +159,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
                      int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
                      HINSTANCE hInstance, LPVOID lpParam) {
   if (!Win32ClaimWindowThread()) {
-    SetLastError(ERROR_WRONG_THREAD);
+    SetLastError(ERROR_ZQ_WRONG_THREAD);
     return nullptr;
   }
   Win32EnsureBuiltinClasses();

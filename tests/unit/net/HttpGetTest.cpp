@@ -2,8 +2,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "TestHttpServer.h"
 #include "support/ScratchFolder.h"
@@ -158,6 +161,28 @@ TEST(HttpGet, GivesEmptyWhenTheServerFallsSilent) {
     EXPECT_EQ(HttpGetWithTimeouts(server.Url("/config").c_str(), 2000, 300), "");
     EXPECT_EQ(server.AcceptedCount(), 1);  // it did get through: the time-out ended the call
   }
+}
+
+TEST(HttpGet, GivesEmptyWhenTheBodyTricklesOnPastTheRequestTimeOut) {
+  // A byte every 20 ms is never silence long enough for a receive time-out: only the bound on
+  // the whole request ends the call. The body does end after 10 s, so a bound that does not
+  // work shows as a body instead of a hang.
+  std::atomic<bool> bStop{false};
+  CTestHttpServer server;
+  server.Get("/slow", [&bStop](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider(
+        "text/plain", [&bStop](size_t nOffset, httplib::DataSink& sink) {
+          if (bStop || nOffset == 500) {
+            sink.done();
+            return true;
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          return sink.write("x", 1);
+        });
+  });
+  ASSERT_TRUE(server.Start());
+  EXPECT_EQ(HttpGetWithTimeouts(server.Url("/slow").c_str(), 2000, 300), "");
+  bStop = true;
 }
 
 TEST(HttpGet, RefusesAServerWhoseCertificateTheSystemDoesNotTrust) {

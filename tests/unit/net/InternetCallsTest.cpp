@@ -163,38 +163,19 @@ TEST(InternetOpenUrlW, ReturnsOnceTheHeadersAreInWithoutWaitingForTheBody) {
 TEST(InternetTimeOuts, EndACallThatWaitsOnASilentOrSlowServer) {
   struct SCase {
     const char* pszName;
-    const char* pszFirst;  // what a silent server sends; NULL: a server trickling its body
-    DWORD dwReceiveMs;
-    DWORD dwRequestMs;
+    const char* pszFirst;  // what the silent server sends
     bool bFailsOpening;
   };
   const SCase cases[] = {
-      {"no answer, receive time-out", "", 200, 0, true},
-      {"no answer, request time-out", "", 0, 200, true},
-      {"body stops, receive time-out", "HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\nab", 200, 0,
-       false},
-      // Bytes keep coming, so only the bound on the whole request can end it.
-      {"body trickles, request time-out", nullptr, 5000, 300, false},
+      {"no answer", "", true},
+      {"body stops", "HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\nab", false},
   };
-  std::atomic<bool> bStop{false};
-  CTestHttpServer trickle;
-  trickle.Get("/slow", [&bStop](const httplib::Request&, httplib::Response& response) {
-    response.set_chunked_content_provider("text/plain", [&bStop](size_t, httplib::DataSink& sink) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      return !bStop && sink.write("x", 1);
-    });
-  });
-  ASSERT_TRUE(trickle.Start());
-
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.pszName);
-    std::optional<CSilentServer> silent;
-    if (c.pszFirst) silent.emplace(c.pszFirst, kHangUpAfter);
-    std::wstring strUrl = silent ? silent->Url("/") : trickle.Url("/slow");
+    CSilentServer silent(c.pszFirst, kHangUpAfter);
     CInternetHandle root(InternetOpenW(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-    ASSERT_TRUE(SetMs(root.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, c.dwReceiveMs));
-    ASSERT_TRUE(SetMs(root.Get(), INTERNET_OPTION_ZQ_REQUEST_TIMEOUT, c.dwRequestMs));
-    CInternetHandle request(OpenUrl(root.Get(), strUrl));
+    ASSERT_TRUE(SetMs(root.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, 200));
+    CInternetHandle request(OpenUrl(root.Get(), silent.Url("/")));
     if (c.bFailsOpening) {
       EXPECT_FALSE(request);
     } else {
@@ -205,7 +186,6 @@ TEST(InternetTimeOuts, EndACallThatWaitsOnASilentOrSlowServer) {
     }
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
   }
-  bStop = true;
 }
 
 TEST(InternetOpenUrlW, ReportsWhyNoResponseCame) {
@@ -232,7 +212,7 @@ TEST(InternetOpenUrlW, ReportsWhyNoResponseCame) {
       {"answer is not HTTP", notHttp.Url("/"), ERROR_HTTP_INVALID_SERVER_RESPONSE},
   };
   CInternetHandle root(InternetOpenW(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-  ASSERT_TRUE(SetMs(root.Get(), INTERNET_OPTION_ZQ_REQUEST_TIMEOUT, 5000));
+  ASSERT_TRUE(SetMs(root.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, 5000));
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.pszName);
     CInternetHandle request(OpenUrl(root.Get(), c.strUrl));
@@ -344,6 +324,26 @@ TEST(InternetCloseHandle, EndsAReadBlockedInAnotherThread) {
   EXPECT_FALSE(bRead);
   EXPECT_EQ(dwError, static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED));
   EXPECT_TRUE(InternetCloseHandle(hRoot));
+}
+
+// What a caller that bounds a whole request relies on, the time-outs bounding only silence:
+// closing the root ends an open still waiting on it.
+TEST(InternetCloseHandle, EndsAnOpenWaitingOnTheRootInAnotherThread) {
+  CSilentServer server("", kHangUpAfter);
+  HINTERNET hRoot = InternetOpenW(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  ASSERT_TRUE(SetMs(hRoot, INTERNET_OPTION_RECEIVE_TIMEOUT, 0));  // only the close is to end it
+  HINTERNET hRequest = nullptr;
+  DWORD dwError = 0;
+  std::thread opener([&] {
+    hRequest = OpenUrl(hRoot, server.Url("/"));
+    dwError = GetLastError();
+  });
+  // Connected: the open is past its checks and waits for an answer that never comes.
+  while (server.AcceptedCount() == 0) std::this_thread::yield();
+  EXPECT_TRUE(InternetCloseHandle(hRoot));
+  opener.join();
+  EXPECT_EQ(hRequest, nullptr);
+  EXPECT_EQ(dwError, static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED));
 }
 
 TEST(InternetCalls, RefuseWhatTheyDoNotDo) {

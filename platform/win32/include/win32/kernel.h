@@ -106,7 +106,7 @@ LONG InterlockedExchange(LONG volatile* lpTarget, LONG value);
 LONG InterlockedCompareExchange(LONG volatile* lpDestination, LONG exchange, LONG comperand);
 
 // --- Threads, handles and time ---------------------------------------------------------------
-typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
 #define INFINITE 0xFFFFFFFF
 #define WAIT_OBJECT_0 0x00000000L
 #define WAIT_TIMEOUT 0x00000102L

@@ -38,10 +38,11 @@ typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
 
-// The calling convention of the Windows calls; the platform's own on Linux.
-#ifndef WINAPI
+// Calling conventions, where the real headers put them: procedures the system hands to the
+// platform (thread procedures, window, timer, hook and enumeration procedures) carry WINAPI or
+// CALLBACK, which the 32-bit Windows ABI needs. Linux has one calling convention.
 #define WINAPI
-#endif
+#define CALLBACK
 
 // Handles are opaque pointers to structures private to the layer.
 typedef void* HANDLE;

@@ -22,12 +22,10 @@ struct HMONITOR__;
 typedef HMONITOR__* HMONITOR;
 typedef WORD ATOM;
 
-#define CALLBACK
-#define WINAPI
-typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
-typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
-typedef LRESULT (*HOOKPROC)(int, WPARAM, LPARAM);
-typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
+typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+typedef LRESULT(CALLBACK* HOOKPROC)(int, WPARAM, LPARAM);
+typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 
 #define MAKEWPARAM(l, h) (static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
 #define MAKELPARAM(l, h) (static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
@@ -46,7 +44,9 @@ typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
 #define ERROR_HOTKEY_ALREADY_REGISTERED 1409L
 #define ERROR_HOTKEY_NOT_REGISTERED 1419L
-#define ERROR_WRONG_THREAD 1402L  // the layer's own: a window call from a thread without windows
+// The layer's own code, in the range Windows leaves to applications (bit 29 set): a window call
+// from a thread other than the one that owns the windows. Windows has no such failure.
+#define ERROR_ZQ_WRONG_THREAD 0x20000001L
 
 // --- Messages --------------------------------------------------------------------------------
 #define WM_NULL 0x0000
@@ -195,9 +195,8 @@ typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
 #define GWLP_HWNDPARENT (-8)
 #define GWLP_ID (-12)
 #define GWLP_USERDATA (-21)
-#define GWL_WNDPROC GWLP_WNDPROC
-#define GWL_USERDATA GWLP_USERDATA
-#define GWL_ID GWLP_ID
+// As in the 64-bit SDK: the pointer-sized slots have only their GWLP_ names.
+#define GWL_ID (-12)
 
 struct WNDCLASSEXW {
   UINT cbSize;

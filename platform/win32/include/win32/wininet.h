@@ -38,13 +38,12 @@ typedef void* HINTERNET;
 //   RECEIVE_TIMEOUT  the longest silence while waiting for the response or for more of the
 //                    body inside one call. Time between InternetReadFile calls does not count.
 //                    Default 30,000.
+// None of them bounds a whole request: a server that keeps sending a byte now and then holds
+// a call for as long as it likes. A caller that needs a bound closes the handle from another
+// thread when its time is up (see InternetCloseHandle).
 #define INTERNET_OPTION_CONNECT_TIMEOUT 2
 #define INTERNET_OPTION_SEND_TIMEOUT 5
 #define INTERNET_OPTION_RECEIVE_TIMEOUT 6
-// This layer's own option (Windows has no such number): an upper bound on the whole request,
-// from InternetOpenUrlW to the end of the body, redirects included. It goes on running between
-// InternetReadFile calls. Default 0: no bound.
-#define INTERNET_OPTION_ZQ_REQUEST_TIMEOUT 0x5A510001
 
 // Errors (GetLastError) of the calls below.
 #define ERROR_INTERNET_TIMEOUT 12002L
@@ -93,6 +92,9 @@ HINTERNET InternetOpenUrlW(HINTERNET hInternet, LPCWSTR lpszUrl, LPCWSTR lpszHea
 BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToRead,
                       LPDWORD lpdwNumberOfBytesRead);
 
-// Closes a root or request handle. A call still blocked on a request handle in another thread
-// ends with ERROR_INTERNET_OPERATION_CANCELLED. Requests stay usable after their root is closed.
+// Closes a root or request handle. A call still blocked on the handle in another thread ends
+// with ERROR_INTERNET_OPERATION_CANCELLED: InternetReadFile on a request, InternetOpenUrlW on a
+// root. Requests already opened stay usable after their root is closed. A closed handle's value
+// is never handed out again, so a late call with it fails (ERROR_INVALID_HANDLE) instead of
+// reaching another request.
 BOOL InternetCloseHandle(HINTERNET hInternet);
