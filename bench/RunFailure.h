@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <string>
 
+constexpr int kBeforeRuns = -1;
+
 struct SRunFailure {
   const char* pszBench = "";  // the benchmark program: "bench_startup"
   std::string what;           // what the run measured: "login skin window", "UrlEncode/1024"
-  int nRun = 0;               // counted from 1; 0 for an unmeasured warm-up run
+  int nRun = 0;               // counted from 1; 0 for an unmeasured warm-up run, kBeforeRuns
+                              // for a check made before any run (results that disagree)
   int nRuns = 0;              // of how many; 0 when the count is not fixed in advance
   std::string why;            // what went wrong, on one line
   std::string detail;         // optional; any number of lines, shown indented under the first
@@ -18,8 +21,10 @@ struct SRunFailure {
 
 // The first line without the program's name: "run 4 of 10 (login skin window): why".
 inline std::string RunFailureLine(const SRunFailure& failure) {
-  std::string line = failure.nRun == 0 ? "warm-up run" : "run " + std::to_string(failure.nRun);
-  if (failure.nRun != 0 && failure.nRuns > 0) line += " of " + std::to_string(failure.nRuns);
+  std::string line = failure.nRun < 0    ? "check before the runs"
+                     : failure.nRun == 0 ? "warm-up run"
+                                         : "run " + std::to_string(failure.nRun);
+  if (failure.nRun > 0 && failure.nRuns > 0) line += " of " + std::to_string(failure.nRuns);
   if (!failure.what.empty()) line += " (" + failure.what + ")";
   return line + ": " + (failure.why.empty() ? "failed" : failure.why);
 }
