@@ -1,13 +1,17 @@
-// bench_startup [--runs N]: how long the login skin window takes from process start to its
-// first complete paint, and how much memory the process holds then, beside the same figures
-// for a bare GTK window showing one image (imgs/main1.png, the login skin's background),
-// measured in the same run and reported as ratios.
+// bench_startup [--runs N] [--timeout S]: how long the login skin window takes from process
+// start to its first complete paint, and how much memory the process holds then, beside the
+// same figures for a bare GTK window showing one image (imgs/main1.png, the login skin's
+// background), measured in the same run and reported as ratios.
 //
 // Each side is a small program started N times (alternating, so that both meet the same
 // machine load): zqgame-skin-preview login --report-first-paint and zqgame-gtk-image-ref,
 // both built beside this program. Each prints its VmRSS and VmHWM on its first complete paint
 // and exits; the time is taken here, from just before the fork to the moment that line
-// arrives. Needs a display: run it under tools/with-display.sh.
+// arrives. A run that fails stops the measurement with a line saying which run and why, and
+// what the program said. Needs a display: run it under tools/with-display.sh.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "RunFailure.h"
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct SRun {
   double dMs = 0;
@@ -33,6 +41,20 @@ struct SSide {
   std::vector<std::string> args;
   std::vector<SRun> runs;
 };
+
+// What one start of a program left behind.
+struct SStart {
+  bool bReported = false;     // the first-paint line arrived
+  Clock::time_point reported;
+  std::string report;         // that line
+  std::string note;           // the last other line before it (the preview's paint-not-counted)
+  std::string err;            // the end of its standard error
+  bool bTimedOut = false;     // still running when the time ran out, and killed
+  int nPollErrno = 0;         // waiting for its output failed (it was killed then too)
+  int status = 0;             // from waitpid
+};
+
+constexpr size_t kErrKept = 2000;
 
 std::string ExeFolder() {
   char szPath[4096] = {0};
@@ -47,46 +69,142 @@ std::string SourceRoot() {
   return path.substr(0, path.rfind("/bench/"));
 }
 
-// One start of the program; false when it failed or printed nothing within 30 s.
-bool RunOnce(const std::vector<std::string>& args, SRun& run) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  const auto start = std::chrono::steady_clock::now();
+// Reads what is there; false at the end of the stream.
+bool ReadSome(int fd, std::string& text) {
+  char buffer[4096];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (n <= 0) return false;
+  text.append(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+// Takes the complete lines out of the output read so far.
+void TakeLines(std::string& pending, SStart& start) {
+  size_t nEnd;
+  while (!start.bReported && (nEnd = pending.find('\n')) != std::string::npos) {
+    std::string line = pending.substr(0, nEnd);
+    pending.erase(0, nEnd + 1);
+    if (line.rfind("first-paint ", 0) == 0) {
+      start.bReported = true;
+      start.reported = Clock::now();
+      start.report = line;
+    } else {
+      start.note = line;
+    }
+  }
+}
+
+// One start of the program: reads its standard output up to the first-paint line and its
+// standard error all along, until it exits or the time runs out (then it is killed). False
+// only when it could not be started at all (why says so).
+bool StartOnce(const std::vector<std::string>& args, int nTimeoutS, Clock::time_point& begin,
+               SStart& start, std::string& why) {
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    why = std::string("no pipe: ") + std::strerror(errno);
+    return false;
+  }
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    why = std::string("no pipe: ") + std::strerror(errno);
+    close(out[0]);
+    close(out[1]);
+    return false;
+  }
+  begin = Clock::now();
   const pid_t pid = fork();
-  if (pid < 0) return false;
+  if (pid < 0) {
+    why = std::string("fork failed: ") + std::strerror(errno);
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+    return false;
+  }
   if (pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    close(fds[1]);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
+    std::fprintf(stderr, "cannot run %s: %s\n", argv[0], std::strerror(errno));
     _exit(127);
   }
-  close(fds[1]);
-  std::string line;
-  char ch = 0;
-  bool bLine = false;
-  alarm(30);  // a program that never paints must not hold the measurement for ever
-  while (read(fds[0], &ch, 1) == 1) {
-    if (ch == '\n') {
-      bLine = true;
+  close(out[1]);
+  close(err[1]);
+  const Clock::time_point deadline = begin + std::chrono::seconds(nTimeoutS);
+  std::string pending;
+  bool bOutOpen = true, bErrOpen = true;
+  // Both streams end when the program exits; reading on after the report keeps a program that
+  // writes much to standard error from blocking on a full pipe.
+  while (bOutOpen || bErrOpen) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      start.bTimedOut = true;
       break;
     }
-    line += ch;
+    pollfd fds[2] = {{bOutOpen ? out[0] : -1, POLLIN, 0}, {bErrOpen ? err[0] : -1, POLLIN, 0}};
+    if (poll(fds, 2, static_cast<int>(left.count())) < 0) {
+      if (errno == EINTR) continue;
+      start.nPollErrno = errno;
+      break;
+    }
+    if (fds[0].revents != 0) {
+      bOutOpen = ReadSome(out[0], pending);
+      TakeLines(pending, start);
+    }
+    if (fds[1].revents != 0) {
+      bErrOpen = ReadSome(err[0], start.err);
+      if (start.err.size() > kErrKept) start.err.erase(0, start.err.size() - kErrKept);
+    }
   }
-  alarm(0);
-  const auto end = std::chrono::steady_clock::now();
-  close(fds[0]);
-  if (!bLine) kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!bLine || std::sscanf(line.c_str(), "first-paint rss_kb=%ld hwm_kb=%ld", &run.nRssKb, &run.nHwmKb) != 2) {
-    return false;
+  close(out[0]);
+  close(err[0]);
+  if (start.bTimedOut || start.nPollErrno != 0) kill(pid, SIGKILL);
+  while (waitpid(pid, &start.status, 0) < 0 && errno == EINTR) {
   }
-  run.dMs = std::chrono::duration<double, std::milli>(end - start).count();
   return true;
+}
+
+std::string HowItEnded(int status) {
+  if (WIFSIGNALED(status)) {
+    return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+  }
+  return "exited with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+// Empty when the run measured what it should; else why not.
+std::string Measure(const std::vector<std::string>& args, int nTimeoutS, SRun& run, std::string& detail) {
+  Clock::time_point begin;
+  SStart start;
+  std::string why;
+  if (!StartOnce(args, nTimeoutS, begin, start, why)) return why;
+  if (!start.note.empty()) detail += "the last other line it printed: " + start.note + "\n";
+  if (!start.err.empty()) {
+    detail += "its standard error ended with:\n";
+    detail += start.err;
+  }
+  if (start.nPollErrno != 0) {
+    return std::string("waiting for the program's output failed (") + std::strerror(start.nPollErrno) + "); killed";
+  }
+  const bool bCleanExit = WIFEXITED(start.status) && WEXITSTATUS(start.status) == 0;
+  if (!start.bReported) {
+    if (start.bTimedOut) {
+      return "no first-paint report within " + std::to_string(nTimeoutS) + " s; the program was still running and was killed";
+    }
+    if (WIFEXITED(start.status) && WEXITSTATUS(start.status) == 127) {
+      return "the program could not be started (exit status 127)";
+    }
+    return "the program " + HowItEnded(start.status) + " before reporting a first paint";
+  }
+  if (std::sscanf(start.report.c_str(), "first-paint rss_kb=%ld hwm_kb=%ld", &run.nRssKb, &run.nHwmKb) != 2 ||
+      run.nRssKb <= 0 || run.nHwmKb <= 0) {
+    return "the report is not understood: \"" + start.report + "\"";
+  }
+  if (start.bTimedOut) {
+    return "reported its first paint but did not exit within " + std::to_string(nTimeoutS) + " s; killed";
+  }
+  if (!bCleanExit) return "reported its first paint, then " + HowItEnded(start.status);
+  run.dMs = std::chrono::duration<double, std::milli>(start.reported - begin).count();
+  return "";
 }
 
 template <typename F>
@@ -96,23 +214,27 @@ double Median(std::vector<SRun> runs, F value) {
   return n % 2 == 1 ? value(runs[n / 2]) : (value(runs[n / 2 - 1]) + value(runs[n / 2])) / 2.0;
 }
 
-void OnAlarm(int) {}
+std::string CommandLine(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
+  return line;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int nRuns = 10;
+  // Only a guard against a program that never paints: a start takes well under a second even
+  // on a loaded machine.
+  int nTimeoutS = 30;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) nRuns = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) nTimeoutS = std::max(1, std::atoi(argv[++i]));
   }
   if (std::getenv("DISPLAY") == nullptr) {
     std::fprintf(stderr, "bench_startup needs a display: run it under tools/with-display.sh\n");
     return 1;
   }
-  // The alarm only interrupts a read that waits too long.
-  struct sigaction action{};
-  action.sa_handler = OnAlarm;
-  sigaction(SIGALRM, &action, nullptr);
 
   const std::string folder = ExeFolder();
   SSide login{"login skin window", {folder + "zqgame-skin-preview", "login", "--report-first-paint"}, {}};
@@ -120,22 +242,18 @@ int main(int argc, char** argv) {
                   {folder + "zqgame-gtk-image-ref", SourceRoot() + "/ui/skin/imgs/main1.png"},
                   {}};
   SSide* sides[] = {&login, &reference};
-  // One start of each first, unmeasured: the first start pays for cold caches.
-  for (SSide* pSide : sides) {
-    SRun warm;
-    if (!RunOnce(pSide->args, warm)) {
-      std::fprintf(stderr, "bench_startup: %s did not report a first paint\n", pSide->args[0].c_str());
-      return 1;
-    }
-  }
-  for (int i = 0; i < nRuns; ++i) {
+  // Run 0 of each is unmeasured: the first start pays for cold caches.
+  for (int i = 0; i <= nRuns; ++i) {
     for (SSide* pSide : sides) {
       SRun run;
-      if (!RunOnce(pSide->args, run)) {
-        std::fprintf(stderr, "bench_startup: a run of %s failed\n", pSide->args[0].c_str());
+      std::string detail;
+      const std::string why = Measure(pSide->args, nTimeoutS, run, detail);
+      if (!why.empty()) {
+        detail = CommandLine(pSide->args) + "\n" + detail;
+        ReportRunFailure(SRunFailure{"bench_startup", pSide->pszLabel, i, nRuns, why, detail});
         return 1;
       }
-      pSide->runs.push_back(run);
+      if (i > 0) pSide->runs.push_back(run);
     }
   }
 

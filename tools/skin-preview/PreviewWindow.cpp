@@ -11,8 +11,8 @@
 using DuiLib::CControlUI;
 using DuiLib::CDuiString;
 
-CPreviewWnd::CPreviewWnd(const std::wstring& sSkinFile, FirstPaint onFirstPaint)
-    : m_sSkinFile(sSkinFile), m_onFirstPaint(std::move(onFirstPaint)) {}
+CPreviewWnd::CPreviewWnd(const std::wstring& sSkinFile, FirstPaint onFirstPaint, PaintNotCounted onNotCounted)
+    : m_sSkinFile(sSkinFile), m_onFirstPaint(std::move(onFirstPaint)), m_onNotCounted(std::move(onNotCounted)) {}
 
 LPCTSTR CPreviewWnd::GetWindowClassName() const { return L"ZQSkinPreview"; }
 
@@ -48,6 +48,9 @@ LRESULT CPreviewWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (bSkinSize && rcClient.right > 0 && rcClient.bottom > 0) {
     m_bPainted = true;
     PostMessage(kPreviewPaintedMessage);
+  } else if (m_onNotCounted && (rcClient.right != m_szNotCounted.cx || rcClient.bottom != m_szNotCounted.cy)) {
+    m_szNotCounted = SIZE{rcClient.right, rcClient.bottom};
+    m_onNotCounted(m_szNotCounted, szSkin);
   }
   return lRes;
 }

@@ -11,8 +11,11 @@ class CPreviewWnd : public DuiLib::WindowImplBase {
  public:
   // Called once, after the first paint that covered the whole window at its skin's size.
   using FirstPaint = std::function<void(CPreviewWnd&)>;
+  // Called for a paint before that one, at a client size that is not the skin's (once per
+  // size), so that a window that never reaches its skin's size can say what it got instead.
+  using PaintNotCounted = std::function<void(SIZE szClient, SIZE szSkin)>;
 
-  CPreviewWnd(const std::wstring& sSkinFile, FirstPaint onFirstPaint);
+  CPreviewWnd(const std::wstring& sSkinFile, FirstPaint onFirstPaint, PaintNotCounted onNotCounted = {});
 
   LPCTSTR GetWindowClassName() const override;
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
@@ -27,7 +30,9 @@ class CPreviewWnd : public DuiLib::WindowImplBase {
  private:
   std::wstring m_sSkinFile;
   FirstPaint m_onFirstPaint;
+  PaintNotCounted m_onNotCounted;
   bool m_bPainted = false;
+  SIZE m_szNotCounted{-1, -1};
 };
 
 // WM_APP + 1: posted after the first complete paint, so the report runs outside the paint.

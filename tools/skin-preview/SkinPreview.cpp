@@ -3,7 +3,9 @@
 // Opens one of the client's skins as a real window, from the skin archive linked into this
 // program exactly as into the client. With --screenshot it writes what the first complete
 // paint showed to a PNG and exits; with --report-first-paint it prints its memory figures
-// (from /proc) on the first complete paint and exits, for the start-up measurement.
+// (from /proc) on the first complete paint and exits, for the start-up measurement. Before
+// that line it prints a "paint-not-counted" line for each size it painted at that was not the
+// skin's, so that a window stuck at a wrong size says what it got.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -80,7 +82,15 @@ int main(int argc, char** argv) {
     if (bReport || !sScreenshot.empty()) DestroyWindow(wnd.GetHWND());
   };
 
-  auto* pWnd = new CPreviewWnd(pSkin->pszFile, onFirstPaint);
+  // The bench reads up to the first-paint line; a line before it tells why none came yet.
+  auto onNotCounted = [&](SIZE szClient, SIZE szSkin) {
+    if (!bReport) return;
+    std::printf("paint-not-counted client=%ldx%ld skin=%ldx%ld\n", static_cast<long>(szClient.cx),
+                static_cast<long>(szClient.cy), static_cast<long>(szSkin.cx), static_cast<long>(szSkin.cy));
+    std::fflush(stdout);
+  };
+
+  auto* pWnd = new CPreviewWnd(pSkin->pszFile, onFirstPaint, onNotCounted);
   std::wstring sTitle = L"skin preview: ";
   sTitle += pSkin->pszFile;
   if (pWnd->Create(nullptr, sTitle.c_str(), pSkin->dwStyle, 0, 0, 0, kDefaultWidth, kDefaultHeight) == nullptr) {

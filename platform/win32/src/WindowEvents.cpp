@@ -195,25 +195,22 @@ bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-void UpdateFrame(HWND hWnd) {
-  GdkWindow* pGdk = gtk_widget_get_window(hWnd->window);
-  if (!pGdk) return;
-  GdkRectangle outer;
-  gdk_window_get_frame_extents(pGdk, &outer);
-  gint x = 0, y = 0;
-  gdk_window_get_origin(pGdk, &x, &y);
-  int w = gdk_window_get_width(pGdk), h = gdk_window_get_height(pGdk);
-  hWnd->rect = RECT{outer.x, outer.y, outer.x + outer.width, outer.y + outer.height};
-  hWnd->frame = RECT{x - outer.x, y - outer.y, outer.x + outer.width - (x + w),
-                     outer.y + outer.height - (y + h)};
+// False while the window manager is still framing the window: the frame's extents are then
+// unknown, and the ones last known stay.
+bool UpdateFrame(HWND hWnd) {
+  if (!gtk_widget_get_window(hWnd->window)) return false;
+  const bool bFramed = Win32FrameRect(hWnd, &hWnd->rect, &hWnd->frame);
   if (!hWnd->maximized && !hWnd->minimized && !SameRect(hWnd->rect, hWnd->normalRect)) {
     hWnd->previousNormalRect = hWnd->normalRect;
     hWnd->normalRect = hWnd->rect;
   }
+  return bFramed;
 }
 
 // Sizes given to CreateWindowEx and SetWindowPos include the frame, which is known only once
-// the window manager has framed the window: the client size is then corrected once.
+// the window manager has framed the window: the client size is then corrected once. Until
+// then the wanted size stays pending: a frame taken from a half-made one would be negative and
+// make the client larger than the whole window was meant to be.
 bool ApplyPendingOuterSize(HWND hWnd) {
   int outerWidth = hWnd->outerWanted.cx, outerHeight = hWnd->outerWanted.cy;
   if (!hWnd->bOuterPending || hWnd->maximized || hWnd->minimized) return false;
@@ -232,9 +229,9 @@ bool ApplyPendingOuterSize(HWND hWnd) {
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer pData) {
   auto hWnd = static_cast<HWND>(pData);
   if (!IsWindow(hWnd)) return FALSE;
-  UpdateFrame(hWnd);
   // The corrected size comes with the next configure event.
-  if (!ApplyPendingOuterSize(hWnd)) Win32ReportGeometry(hWnd);
+  const bool bFramed = UpdateFrame(hWnd);
+  if (!bFramed || !ApplyPendingOuterSize(hWnd)) Win32ReportGeometry(hWnd);
   return FALSE;
 }
 
@@ -265,8 +262,8 @@ gboolean OnMap(GtkWidget*, GdkEvent*, gpointer pData) {
   auto hWnd = static_cast<HWND>(pData);
   if (!IsWindow(hWnd)) return FALSE;
   hWnd->mapped = true;
-  UpdateFrame(hWnd);
-  if (!ApplyPendingOuterSize(hWnd)) Win32ReportGeometry(hWnd);
+  const bool bFramed = UpdateFrame(hWnd);
+  if (!bFramed || !ApplyPendingOuterSize(hWnd)) Win32ReportGeometry(hWnd);
   return FALSE;
 }
 

@@ -61,6 +61,23 @@ void ShowTopLevel(HWND hWnd, bool bActivate) {
 
 }  // namespace
 
+bool Win32FrameRect(HWND hWnd, RECT* pRect, RECT* pExtents) {
+  GdkWindow* pGdk = gtk_widget_get_window(hWnd->window);
+  GdkRectangle outer;
+  gdk_window_get_frame_extents(pGdk, &outer);
+  gint x = 0, y = 0;
+  gdk_window_get_origin(pGdk, &x, &y);
+  const int w = gdk_window_get_width(pGdk), h = gdk_window_get_height(pGdk);
+  const bool bFramed = outer.x <= x && outer.y <= y && outer.x + outer.width >= x + w &&
+                       outer.y + outer.height >= y + h;
+  const RECT extents = bFramed ? RECT{x - outer.x, y - outer.y, outer.x + outer.width - (x + w),
+                                      outer.y + outer.height - (y + h)}
+                               : hWnd->frame;
+  *pRect = RECT{x - extents.left, y - extents.top, x + w + extents.right, y + h + extents.bottom};
+  if (pExtents) *pExtents = extents;
+  return bFramed;
+}
+
 void Win32ReportGeometry(HWND hWnd) {
   RECT rc = CurrentRect(hWnd);
   UINT type = SizeType(hWnd);
@@ -221,9 +238,7 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
   }
   GdkWindow* pGdk = nullptr;
   if (LiveGdkWindow(hWnd, &pGdk)) {
-    GdkRectangle frame;
-    gdk_window_get_frame_extents(pGdk, &frame);
-    *lpRect = RECT{frame.x, frame.y, frame.x + frame.width, frame.y + frame.height};
+    Win32FrameRect(hWnd, lpRect);
     return TRUE;
   }
   *lpRect = hWnd->rect;

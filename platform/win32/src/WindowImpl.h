@@ -111,6 +111,12 @@ bool Win32ModalLoop(const std::function<bool()>& done);
 
 // --- Events and state (WindowEvents.cpp, WindowGeometry.cpp, WindowFocus.cpp) -------------------
 void Win32ConnectEvents(HWND hWnd);
+// The frame's screen rectangle of a realized top-level window, from the window manager's frame
+// round the client area, and (when pExtents is given) the frame's extents round the client.
+// When the frame does not hold the client area, the window manager is still framing the window
+// (a frame it has just made and not yet sized is 1x1 at 0,0): the rectangle is then the client
+// area's with the frame last known round it, the extents those last known, and the answer false.
+bool Win32FrameRect(HWND hWnd, RECT* pRect, RECT* pExtents = nullptr);
 // Sends WM_WINDOWPOSCHANGED (and so WM_MOVE/WM_SIZE) when the geometry or state changed.
 void Win32ReportGeometry(HWND hWnd);
 void Win32ApplyStyle(HWND hWnd, bool bCreating);
