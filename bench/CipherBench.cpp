@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "MedianReporter.h"
+#include "RunFailure.h"
 #include "app/AES.h"
 #include "app/StringCipher.h"
 #include "zqgame/BuildSettings.h"
@@ -73,7 +74,9 @@ void BM_EncryptString(benchmark::State& state) {
 void BM_OpensslEncryptString(benchmark::State& state) {
   const std::string text = Input(state.range(0));
   if (OpensslEncryptString(text) != EncryptString(text)) {
-    state.SkipWithError("OpenSSL and EncryptString disagree");
+    state.SkipWithError(RunFailureLine({"bench_cipher", "EncryptString/" + std::to_string(state.range(0)),
+                                        kBeforeRuns, 0, "OpenSSL and EncryptString disagree", ""})
+                            .c_str());
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(OpensslEncryptString(text));
@@ -133,9 +136,14 @@ constexpr char kChildOutVariable[] = "ZQGAME_BENCH_REFERENCE_OUT";
 // measured in the same process, interleaved with it, under the same load.
 bool RunMaskedReference(const SMaskedReference& reference, int argc, char** argv,
                         CMedianReporter& reporter) {
-  char szOut[] = "/tmp/zq-cipher-bench-XXXXXX";
+  const char* pszTemp = std::getenv("TMPDIR");
+  std::string strOut = std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/zq-cipher-bench-XXXXXX";
+  char* szOut = strOut.data();
   const int fd = mkstemp(szOut);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    ReportRunFailure({"bench_cipher", reference.pszWhat, 1, 1, "cannot make the file the copy reports to", ""});
+    return false;
+  }
   close(fd);
   std::vector<std::string> args = {"/proc/self/exe"};
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
@@ -156,11 +164,20 @@ bool RunMaskedReference(const SMaskedReference& reference, int argc, char** argv
   std::fflush(stdout);
   pid_t pid = 0;
   int nStatus = 0;
-  const bool bRan = posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argvChild.data(), envp.data()) == 0 &&
-                    waitpid(pid, &nStatus, 0) == pid && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
-  const bool bLoaded = bRan && reporter.Load(szOut, reference.pszPrefix);
+  std::string strWhy;
+  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argvChild.data(), envp.data()) != 0)
+    strWhy = "the copy could not be started";
+  else if (waitpid(pid, &nStatus, 0) != pid)
+    strWhy = "the copy could not be waited for";
+  else if (WIFSIGNALED(nStatus))
+    strWhy = "the copy was killed by signal " + std::to_string(WTERMSIG(nStatus));
+  else if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0)
+    strWhy = "the copy exited with " + std::to_string(WEXITSTATUS(nStatus));
+  else if (!reporter.Load(szOut, reference.pszPrefix))
+    strWhy = "the copy's results could not be read";
   std::remove(szOut);
-  return bLoaded;
+  if (!strWhy.empty()) ReportRunFailure({"bench_cipher", reference.pszWhat, 1, 1, strWhy, ""});
+  return strWhy.empty();
 }
 
 // Whether the processor offers the AES instructions at all ("aes" among its flags).

@@ -25,6 +25,7 @@
 #include "app/ClientContext.h"
 #include "net/Heartbeat.h"
 #include "net/HttpGet.h"
+#include "RunFailure.h"
 
 using DuiLib::CDuiString;
 
@@ -150,7 +151,7 @@ int main() {
   });
   int nPort = server.bind_to_any_port("127.0.0.1");
   if (nPort <= 0) {
-    std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
+    ReportRunFailure({"bench_heartbeat", "service", kBeforeRuns, 0, "cannot listen on 127.0.0.1", ""});
     return 1;
   }
   std::thread serving([&] { server.listen_after_bind(); });
@@ -184,5 +185,10 @@ int main() {
   std::printf("  the control %s the stall (its longest gap %.0f ms against a hang of %.0f ms)\n",
               controlHung.dLongestGapMs >= dExpectedStallMs ? "detected" : "DID NOT DETECT",
               controlHung.dLongestGapMs, dExpectedStallMs);
+  if (controlHung.dLongestGapMs < dExpectedStallMs) {
+    ReportRunFailure({"bench_heartbeat", "control (request on the tick), hanging", 0, kRounds,
+                      "no round's longest gap reached the hang, so the figures cannot show a stall", ""});
+    return 1;
+  }
   return 0;
 }
