@@ -239,6 +239,13 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // A name that would not read back as itself (or would add a line of its own, such as a
+  // key "k=1\n[Evil]") is refused before the file is even read.
+  if (lpKeyName && lpString &&
+      (!CIniDocument::IsWritableSectionName(lpAppName) || !CIniDocument::IsWritableKeyName(lpKeyName))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   const std::string path = WriteTarget(Win32EncodeUtf8(lpFileName));
   std::string bytes;
   struct stat original {};
