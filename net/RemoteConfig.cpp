@@ -94,8 +94,9 @@ void CClientContext::StartRemoteConfig() {
   CloseHandle(hThread);
 }
 
-void CClientContext::LoadRemoteConfig(LPCTSTR pszUrl) {
-  std::string strBody = HttpGet(pszUrl);
+void CClientContext::LoadRemoteConfig(LPCTSTR pszUrl) { ApplyRemoteConfig(HttpGet(pszUrl)); }
+
+void CClientContext::ApplyRemoteConfig(const std::string& strBody) {
   if (strBody.empty()) return;
   // A body nested deeper than any real configuration would exhaust the stack of this thread
   // inside the parser; it is not looked at at all.

@@ -15,6 +15,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   xvfb xauth openbox xdotool x11-utils trayer xcompmgr e2fsprogs
+  # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes, the symbolizer
+  clang libclang-rt-14-dev llvm
   # skin images and the fonts the skins fall back to
   imagemagick fonts-noto-cjk
 )
