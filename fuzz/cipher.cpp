@@ -13,18 +13,17 @@
 namespace {
 
 std::string OpenSslSeal(const std::string& text, const unsigned char* key, const unsigned char* iv) {
-  EVP_CIPHER_CTX* pContext = EVP_CIPHER_CTX_new();
+  const auto* pText = reinterpret_cast<const unsigned char*>(text.data());
   std::string sealed(text.size() + 16, '\0');
+  auto* pSealed = reinterpret_cast<unsigned char*>(sealed.data());
+  EVP_CIPHER_CTX* pContext = EVP_CIPHER_CTX_new();
   int n1 = 0, n2 = 0;
   FUZZ_CHECK(EVP_EncryptInit_ex(pContext, EVP_aes_128_cbc(), nullptr, key, iv) == 1);
-  FUZZ_CHECK(EVP_EncryptUpdate(pContext, reinterpret_cast<unsigned char*>(sealed.data()), &n1,
-                               reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size())) == 1);
-  FUZZ_CHECK(EVP_EncryptFinal_ex(pContext, reinterpret_cast<unsigned char*>(sealed.data()) + n1, &n2) == 1);
+  FUZZ_CHECK(EVP_EncryptUpdate(pContext, pSealed, &n1, pText, static_cast<int>(text.size())) == 1);
+  FUZZ_CHECK(EVP_EncryptFinal_ex(pContext, pSealed + n1, &n2) == 1);
   EVP_CIPHER_CTX_free(pContext);
-  sealed.resize(static_cast<size_t>(n1 + n2));
-  std::string base64(4 * ((sealed.size() + 2) / 3) + 1, '\0');
-  const int nBase64 = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()),
-                                      reinterpret_cast<const unsigned char*>(sealed.data()), static_cast<int>(sealed.size()));
+  std::string base64(4 * ((static_cast<size_t>(n1 + n2) + 2) / 3) + 1, '\0');
+  const int nBase64 = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()), pSealed, n1 + n2);
   base64.resize(static_cast<size_t>(nBase64));
   return base64;
 }

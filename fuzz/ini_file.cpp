@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (expected.find(L'\uFFFD') == std::wstring::npos && expected.size() < 500) FUZZ_CHECK(got == expected);
   const std::vector<std::wstring> after = Names(nullptr);
   for (const std::wstring& name : after) {
-    const bool bKnown = std::any_of(sections.begin(), sections.end(), [&](const std::wstring& s) { return SameName(s, name); });
+    const bool bKnown = std::any_of(sections.begin(), sections.end(),
+                                    [&](const std::wstring& s) { return SameName(s, name); });
     FUZZ_CHECK(bKnown || SameName(name, Trimmed(section)));
   }
   return 0;
