@@ -17,14 +17,23 @@
 
 namespace {
 
-// tmpfs when there is one: each write syncs the file, which costs next to nothing there.
+std::string g_folder;
+
+void RemoveFolder() {
+  unlink((g_folder + "/settings.ini").c_str());
+  rmdir(g_folder.c_str());
+}
+
+// A folder of its own, gone when the run ends (unless the run ends in a crash); tmpfs when
+// there is one: each write syncs the file, which costs next to nothing there.
 const std::string& FilePath() {
   static const std::string s_path = [] {
     const char* pszBase = getenv("TMPDIR");
     std::string base = pszBase && *pszBase ? pszBase : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string folder = base + "/zqgame-fuzz-ini.XXXXXX";
-    FUZZ_CHECK(mkdtemp(folder.data()) != nullptr);
-    return folder + "/settings.ini";
+    g_folder = base + "/zqgame-fuzz-ini.XXXXXX";
+    FUZZ_CHECK(mkdtemp(g_folder.data()) != nullptr);
+    std::atexit(RemoveFolder);
+    return g_folder + "/settings.ini";
   }();
   return s_path;
 }
