@@ -34,7 +34,7 @@ struct SRemoteAddresses {
   CDuiString strValues[kAddressCount];
 };
 
-SRemoteAddresses ReadRemoteConfig(LPCTSTR pszUrl);
+SRemoteAddresses ParseRemoteConfig(const std::string& strBody);
 void StoreRemoteConfig(CClientContext& context, const SRemoteAddresses& addresses);
 
 DWORD WINAPI RemoteConfigThread(LPVOID lpParameter) {
@@ -42,7 +42,7 @@ DWORD WINAPI RemoteConfigThread(LPVOID lpParameter) {
   if (!pStart) return 0;
   // Fetched and parsed before the gate is taken: the network never holds the context's
   // destructor up.
-  const SRemoteAddresses addresses = ReadRemoteConfig(pStart->strUrl);
+  const SRemoteAddresses addresses = ParseRemoteConfig(HttpGet(pStart->strUrl));
   {
     std::lock_guard<std::mutex> lock(pStart->pGate->mutex);
     if (CClientContext* pContext = pStart->pGate->pContext) StoreRemoteConfig(*pContext, addresses);
@@ -110,9 +110,8 @@ constexpr SField kFields[] = {
 };
 static_assert(std::size(kFields) == kAddressCount);
 
-SRemoteAddresses ReadRemoteConfig(LPCTSTR pszUrl) {
+SRemoteAddresses ParseRemoteConfig(const std::string& strBody) {
   SRemoteAddresses addresses;
-  std::string strBody = HttpGet(pszUrl);
   if (strBody.empty()) return addresses;
   // A body nested deeper than any real configuration would exhaust the stack of this thread
   // inside the parser; it is not looked at at all.
@@ -156,6 +155,8 @@ void CClientContext::StartRemoteConfig() {
   CloseHandle(hThread);
 }
 
-void CClientContext::LoadRemoteConfig(LPCTSTR pszUrl) {
-  StoreRemoteConfig(*this, ReadRemoteConfig(pszUrl));
+void CClientContext::LoadRemoteConfig(LPCTSTR pszUrl) { ApplyRemoteConfig(HttpGet(pszUrl)); }
+
+void CClientContext::ApplyRemoteConfig(const std::string& strBody) {
+  StoreRemoteConfig(*this, ParseRemoteConfig(strBody));
 }

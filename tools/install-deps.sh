@@ -19,6 +19,8 @@ packages=(
   xvfb xauth openbox xdotool x11-utils trayer xcompmgr e2fsprogs
   # a locale whose character set is not UTF-8, for the file-name tests
   locales
+  # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes, the symbolizer
+  clang libclang-rt-14-dev llvm
   # skin images and the fonts the skins fall back to
   imagemagick fonts-noto-cjk
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit, browser (real WebKit) and whole-program tests
-# in a normal build under a private X server, then the unit tests again under ASan+UBSan.
+# in a normal build under a private X server, then the unit tests again under ASan+UBSan, and
+# each fuzz harness for a short while (tools/fuzz.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZQGAME_BUILD_DIR:-$root/build}
@@ -22,6 +23,10 @@ cmake --build "$asan_build" -j "$jobs" --target $unit_targets
 echo "== unit tests under ASan+UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$asan_build" -L unit --output-on-failure -j "$jobs"
+
+# Each fuzz harness for a short while, replaying every input that ever made one fail first.
+echo "== fuzz harnesses under ASan+UBSan"
+bash "$root/tools/fuzz.sh" "${ZQGAME_FUZZ_SECONDS:-15}"
 
 echo "== all tests"
 bash "$root/tools/with-display.sh" \

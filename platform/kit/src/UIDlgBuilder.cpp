@@ -2,11 +2,11 @@
 
 #include <tinyxml.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "TextUtf8.h"
+#include "XmlDepth.h"
 #include "kit/UIAttribute.h"
 #include "kit/UIButton.h"
 #include "kit/UIContainer.h"
@@ -118,81 +118,20 @@ class CBuilder {
   CPaintManagerUI* m_pManager;
 };
 
-// Skips from p to just past the terminator; false when the text ends first.
-bool SkipPast(const char*& p, const char* pEnd, const char* pstrTerminator) {
-  const size_t n = std::strlen(pstrTerminator);
-  for (; p + n <= pEnd; ++p) {
-    if (std::memcmp(p, pstrTerminator, n) == 0) {
-      p += n;
-      return true;
-    }
-  }
-  p = pEnd;
-  return false;
-}
-
-bool StartsWith(const char* p, const char* pEnd, const char* pstrPrefix) {
-  const size_t n = std::strlen(pstrPrefix);
-  return static_cast<size_t>(pEnd - p) >= n && std::memcmp(p, pstrPrefix, n) == 0;
-}
-
 }  // namespace
 
 int CDialogBuilder::MeasureDepth(const char* pData, size_t nSize, int nLimit) {
   if (pData == nullptr) return 0;
-  const char* p = pData;
-  const char* pEnd = pData + nSize;
-  int nDepth = 0;
-  int nDeepest = 0;
-  while (p < pEnd) {
-    if (*p != '<') {
-      ++p;
-      continue;
-    }
-    if (StartsWith(p, pEnd, "<!--")) {
-      SkipPast(p, pEnd, "-->");
-    } else if (StartsWith(p, pEnd, "<![CDATA[")) {
-      SkipPast(p, pEnd, "]]>");
-    } else if (StartsWith(p, pEnd, "<?")) {
-      SkipPast(p, pEnd, "?>");
-    } else if (StartsWith(p, pEnd, "<!")) {
-      SkipPast(p, pEnd, ">");
-    } else if (StartsWith(p, pEnd, "</")) {
-      if (nDepth > 0) --nDepth;
-      SkipPast(p, pEnd, ">");
-    } else {
-      // A start tag: find its end outside quoted values, and whether it closes itself.
-      char quote = 0;
-      char last = 0;
-      ++p;
-      for (; p < pEnd; ++p) {
-        if (quote != 0) {
-          if (*p == quote) quote = 0;
-        } else if (*p == '"' || *p == '\'') {
-          quote = *p;
-        } else if (*p == '>') {
-          break;
-        } else if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
-          last = *p;
-        }
-      }
-      if (p < pEnd) ++p;
-      if (last != '/') {
-        ++nDepth;
-        if (nDepth > nDeepest) nDeepest = nDepth;
-        if (nDeepest > nLimit) return -1;
-      }
-    }
-  }
-  return nDeepest;
+  // Measured as TinyXML will see it: up to the first NUL.
+  return MeasureXmlDepth(std::string(pData, nSize).c_str(), nLimit);
 }
 
 CControlUI* CDialogBuilder::CreateFromUtf8(const char* pData, size_t nSize, IDialogBuilderCallback* pCallback,
                                            CPaintManagerUI* pManager, CControlUI* pParent) {
   if (pData == nullptr || nSize == 0 || nSize > kMaxLayoutSize) return nullptr;
-  if (MeasureDepth(pData, nSize, kMaxDepth) < 0) return nullptr;
   // TinyXML wants a terminated string; a stray NUL inside ends the text there.
   const std::string sText(pData, nSize);
+  if (MeasureXmlDepth(sText.c_str(), kMaxDepth) < 0) return nullptr;
   TiXmlDocument doc;
   doc.Parse(sText.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (doc.Error()) return nullptr;

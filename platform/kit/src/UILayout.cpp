@@ -1,5 +1,8 @@
 #include "kit/UILayout.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "win32/strings.h"
@@ -24,12 +27,22 @@ LONG Clamp(LONG n, LONG nMin, LONG nMax) {
   return n < nMin ? nMin : (n > nMax ? nMax : n);
 }
 
+// Each child's size is bounded (kMaxCoordinate), but a row of thousands of them, with gaps
+// and paddings, is not: the sums are taken in 64 bits, and a place past this bound is put at
+// the bound. Half the range leaves room for the insets and paddings a nested container adds
+// to its box without leaving LONG.
+constexpr int64_t kFarthest = std::numeric_limits<LONG>::max() / 2;
+
+LONG ToCoordinate(int64_t n) {
+  return static_cast<LONG>(n < -kFarthest ? -kFarthest : (n > kFarthest ? kFarthest : n));
+}
+
 void LayoutFlow(const std::vector<CControlUI*>& controls, const RECT& rcBox, int iChildPadding,
                 bool bHorizontal) {
-  const LONG nStart = bHorizontal ? rcBox.left : rcBox.top;
-  const LONG nLength = bHorizontal ? rcBox.right - rcBox.left : rcBox.bottom - rcBox.top;
-  const LONG nCrossStart = bHorizontal ? rcBox.top : rcBox.left;
-  const LONG nCrossEnd = bHorizontal ? rcBox.bottom : rcBox.right;
+  const int64_t nStart = bHorizontal ? rcBox.left : rcBox.top;
+  const int64_t nLength = int64_t{bHorizontal ? rcBox.right : rcBox.bottom} - nStart;
+  const int64_t nCrossStart = bHorizontal ? rcBox.top : rcBox.left;
+  const int64_t nCrossEnd = bHorizontal ? rcBox.bottom : rcBox.right;
   const SIZE szAvailable = {rcBox.right - rcBox.left, rcBox.bottom - rcBox.top};
 
   std::vector<TFlowItem> items;
@@ -54,10 +67,10 @@ void LayoutFlow(const std::vector<CControlUI*>& controls, const RECT& rcBox, int
   if (items.empty()) return;
 
   // What the fixed children, every padding and the gaps take; the rest is shared.
-  LONG nTaken = iChildPadding * static_cast<LONG>(items.size() - 1);
+  int64_t nTaken = int64_t{iChildPadding} * static_cast<int64_t>(items.size() - 1);
   int nAuto = 0;
   for (TFlowItem& it : items) {
-    nTaken += it.nPadBefore + it.nPadAfter;
+    nTaken += int64_t{it.nPadBefore} + it.nPadAfter;
     if (it.nFixedMain > 0) {
       it.nSize = Clamp(it.nFixedMain, it.nMinMain, it.nMaxMain);
       it.bResolved = true;
@@ -66,8 +79,8 @@ void LayoutFlow(const std::vector<CControlUI*>& controls, const RECT& rcBox, int
       ++nAuto;
     }
   }
-  LONG nFree = nLength - nTaken;
-  if (nFree < 0) nFree = 0;
+  // What is shared goes to LONG sizes: never more than the box, which is a LONG wide.
+  LONG nFree = static_cast<LONG>(std::clamp<int64_t>(nLength - nTaken, 0, std::numeric_limits<LONG>::max()));
 
   // Share equally; a child its min or max holds keeps that, and the others share again.
   while (nAuto > 0) {
@@ -97,22 +110,23 @@ void LayoutFlow(const std::vector<CControlUI*>& controls, const RECT& rcBox, int
     nAuto = 0;
   }
 
-  LONG nPos = nStart;
+  int64_t nPos = nStart;
   for (const TFlowItem& it : items) {
     nPos += it.nPadBefore;
-    const LONG nMainEnd = nPos + it.nSize;
-    LONG nCrossFrom = nCrossStart + it.nPadCrossBefore;
-    LONG nCrossTo = 0;
+    const int64_t nMainEnd = nPos + it.nSize;
+    const int64_t nCrossFrom = nCrossStart + it.nPadCrossBefore;
+    int64_t nCrossTo = 0;
     if (it.nFixedCross > 0) {
       nCrossTo = nCrossFrom + Clamp(it.nFixedCross, it.nMinCross, it.nMaxCross);
     } else {
-      nCrossTo = nCrossEnd - it.nPadCrossAfter;
-      if (nCrossTo < nCrossFrom) nCrossTo = nCrossFrom;
-      const LONG nCross = Clamp(nCrossTo - nCrossFrom, it.nMinCross, it.nMaxCross);
-      nCrossTo = nCrossFrom + nCross;
+      nCrossTo = std::max(nCrossEnd - it.nPadCrossAfter, nCrossFrom);
+      const int64_t nRoom = std::min<int64_t>(nCrossTo - nCrossFrom, std::numeric_limits<LONG>::max());
+      nCrossTo = nCrossFrom + Clamp(static_cast<LONG>(nRoom), it.nMinCross, it.nMaxCross);
     }
-    RECT rc =
-        bHorizontal ? RECT{nPos, nCrossFrom, nMainEnd, nCrossTo} : RECT{nCrossFrom, nPos, nCrossTo, nMainEnd};
+    const LONG nMainFrom = ToCoordinate(nPos), nMainTo = ToCoordinate(nMainEnd);
+    const LONG nCrossFromAt = ToCoordinate(nCrossFrom), nCrossToAt = ToCoordinate(nCrossTo);
+    RECT rc = bHorizontal ? RECT{nMainFrom, nCrossFromAt, nMainTo, nCrossToAt}
+                          : RECT{nCrossFromAt, nMainFrom, nCrossToAt, nMainTo};
     it.pControl->SetPos(rc);
     nPos = nMainEnd + it.nPadAfter + iChildPadding;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TextUtf8.h"
+#include "XmlDepth.h"
 #include "kit/UIDlgBuilder.h"
 #include "kit/UIManager.h"
 #include "win32/strings.h"
@@ -59,9 +60,8 @@ bool CResourceManager::LoadResource(LPCTSTR pstrXml) {
   std::vector<BYTE> data;
   if (!CPaintManagerUI::LoadResourceData(pstrXml, data) || data.empty()) return false;
   if (data.size() > CDialogBuilder::kMaxLayoutSize) return false;
-  const char* pText = reinterpret_cast<const char*>(data.data());
-  if (CDialogBuilder::MeasureDepth(pText, data.size(), CDialogBuilder::kMaxDepth) < 0) return false;
-  const std::string sText(pText, data.size());
+  const std::string sText(reinterpret_cast<const char*>(data.data()), data.size());
+  if (MeasureXmlDepth(sText.c_str(), CDialogBuilder::kMaxDepth) < 0) return false;
   TiXmlDocument doc;
   doc.Parse(sText.c_str(), nullptr, TIXML_ENCODING_UTF8);
   const TiXmlElement* pRes = doc.Error() ? nullptr : doc.RootElement();

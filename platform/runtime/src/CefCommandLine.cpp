@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::u16string_view kTerminator = u"--";
+constexpr std::u16string_view kSwitchPrefix = u"--";
 
 std::u16string LowerAscii(std::u16string_view s) {
   std::u16string out(s);
@@ -56,7 +57,9 @@ void AppendParsed(CefCommandLine& commandLine, const std::vector<std::u16string>
     if (bSwitches && args[i] == kTerminator) {
       bSwitches = false;
     } else if (bSwitches && ParseSwitch(args[i], name, value)) {
-      commandLine.AppendSwitchWithValue(CefString(name), CefString(value));
+      // The parser has taken the prefix off already; a name that itself begins with "-" (from
+      // "---x") must not lose that dash too, so hand it over behind exactly one "--".
+      commandLine.AppendSwitchWithValue(CefString(std::u16string(kSwitchPrefix) + name), CefString(value));
     } else {
       commandLine.AppendArgument(CefString(args[i]));
     }
@@ -123,7 +126,7 @@ void CefCommandLine::GetArgv(std::vector<CefString>& argv) const {
   argv.clear();
   argv.push_back(m_program);
   for (const CefString& name : m_switchOrder) {
-    std::u16string arg = u"--" + name.ToString16();
+    std::u16string arg = std::u16string(kSwitchPrefix) + name.ToString16();
     const CefString& value = m_switches.at(name);
     if (!value.empty()) arg += u"=" + value.ToString16();
     argv.push_back(CefString(arg));
@@ -136,12 +139,19 @@ void CefCommandLine::GetArgv(std::vector<CefString>& argv) const {
 
 bool CefCommandLine::HasSwitches() const { return !m_switches.empty(); }
 
-bool CefCommandLine::HasSwitch(const CefString& name) const {
-  return m_switches.count(CefString(NormaliseName(name.ToString16()))) != 0;
+// A name is first looked up as given, so that a switch whose own name begins with "-" (parsed
+// from "---x" as "-x") is found by that name; only then without a prefix.
+CefCommandLine::SwitchMap::const_iterator CefCommandLine::FindSwitch(const CefString& name) const {
+  const std::u16string asGiven = name.ToString16();
+  auto it = m_switches.find(CefString(LowerAscii(asGiven)));
+  if (it == m_switches.end()) it = m_switches.find(CefString(NormaliseName(asGiven)));
+  return it;
 }
 
+bool CefCommandLine::HasSwitch(const CefString& name) const { return FindSwitch(name) != m_switches.end(); }
+
 CefString CefCommandLine::GetSwitchValue(const CefString& name) const {
-  auto it = m_switches.find(CefString(NormaliseName(name.ToString16())));
+  auto it = FindSwitch(name);
   return it == m_switches.end() ? CefString() : it->second;
 }
 

@@ -141,6 +141,30 @@ bool RunIconv(const CIconv& conv, const char* pInput, size_t nInput, std::string
   }
 }
 
+constexpr UINT kCpUtf7 = 65000;
+
+// iconv's UTF-7 has no form of its own for U+0000: it reads a NUL byte as invalid and writes
+// U+0000 as "+AAA-". Windows passes a NUL through as a NUL, and a length of -1 depends on that
+// for the terminator, so NULs go through unconverted and only the text between them is run
+// through iconv. Units are the size of one character of the input and of the output.
+template <class OnBad>
+bool RunIconvPassingNuls(const CIconv& conv, const char* pInput, size_t nInput, size_t cbInUnit,
+                         size_t cbOutUnit, std::string& out, OnBad onBad) {
+  const std::string nul(cbInUnit, '\0');
+  size_t nFrom = 0;
+  for (;;) {
+    size_t nTo = nFrom;
+    while (nTo + cbInUnit <= nInput && std::memcmp(pInput + nTo, nul.data(), cbInUnit) != 0)
+      nTo += cbInUnit;
+    const bool bNul = nTo + cbInUnit <= nInput;
+    if (!bNul) nTo = nInput;
+    if (!RunIconv(conv, pInput + nFrom, nTo - nFrom, out, onBad)) return false;
+    if (!bNul) return true;
+    out.append(cbOutUnit, '\0');
+    nFrom = nTo + cbInUnit;
+  }
+}
+
 bool Validate(const void* pInput, int nInput, const void* pOutput, int nOutput) {
   if (!pInput || nInput == 0 || nInput < -1 || nOutput < 0 || (!pOutput && nOutput > 0) ||
       (pInput == pOutput)) {
@@ -199,13 +223,17 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
   } else {
     CIconv conv("WCHAR_T", codeset.c_str());
     std::string wideBytes;
+    const auto onBad = [&](std::string& out) {
+      bInvalid = true;
+      const wchar_t replacement = L'\uFFFD';
+      out.append(reinterpret_cast<const char*>(&replacement), sizeof(replacement));
+      return size_t{1};
+    };
     const bool bOk =
-        conv.Valid() && RunIconv(conv, lpMultiByteStr, nInput, wideBytes, [&](std::string& out) {
-          bInvalid = true;
-          const wchar_t replacement = L'\uFFFD';
-          out.append(reinterpret_cast<const char*>(&replacement), sizeof(replacement));
-          return size_t{1};
-        });
+        conv.Valid() &&
+        (CodePage == kCpUtf7
+             ? RunIconvPassingNuls(conv, lpMultiByteStr, nInput, 1, sizeof(wchar_t), wideBytes, onBad)
+             : RunIconv(conv, lpMultiByteStr, nInput, wideBytes, onBad));
     if (!bOk) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
@@ -274,13 +302,18 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
     }
     const char* pszDefault = lpDefaultChar ? lpDefaultChar : "?";
     CIconv conv(codeset.c_str(), "WCHAR_T");
+    const auto onBad = [&](std::string& out) {
+      bUsedDefault = true;
+      out += pszDefault;
+      return sizeof(wchar_t);
+    };
+    const char* pInput = reinterpret_cast<const char*>(input.data());
+    const size_t cbInput = input.size() * sizeof(wchar_t);
     const bool bOk =
-        conv.Valid() && RunIconv(conv, reinterpret_cast<const char*>(input.data()),
-                                 input.size() * sizeof(wchar_t), result, [&](std::string& out) {
-                                   bUsedDefault = true;
-                                   out += pszDefault;
-                                   return sizeof(wchar_t);
-                                 });
+        conv.Valid() &&
+        (CodePage == kCpUtf7
+             ? RunIconvPassingNuls(conv, pInput, cbInput, sizeof(wchar_t), 1, result, onBad)
+             : RunIconv(conv, pInput, cbInput, result, onBad));
     if (!bOk) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;

@@ -44,6 +44,10 @@ std::string ValueBytes(std::wstring_view value) {
   return Win32EncodeUtf8(value.substr(0, std::min(value.find(L'\n'), value.find(L'\r'))));
 }
 
+bool HoldsAnyOf(std::wstring_view name, std::wstring_view chars) {
+  return name.find_first_of(chars) != std::wstring_view::npos;
+}
+
 bool ContainsName(const std::vector<std::wstring>& names, const std::wstring& name) {
   return std::any_of(names.begin(), names.end(),
                      [&](const std::wstring& other) { return SameWideName(other, name); });
@@ -155,6 +159,16 @@ std::vector<std::wstring> CIniDocument::KeyNames(std::wstring_view section) cons
     if (!ContainsName(names, name)) names.push_back(std::move(name));
   }
   return names;
+}
+
+bool CIniDocument::IsWritableSectionName(std::wstring_view name) {
+  return !HoldsAnyOf(name, std::wstring_view(L"\r\n\0]", 4));
+}
+
+bool CIniDocument::IsWritableKeyName(std::wstring_view name) {
+  const std::wstring_view trimmed = TrimWide(name);
+  if (!trimmed.empty() && (trimmed.front() == L'[' || trimmed.front() == L';')) return false;
+  return !HoldsAnyOf(name, std::wstring_view(L"\r\n\0=", 4));
 }
 
 void CIniDocument::TerminateLastLine() {

@@ -24,7 +24,14 @@ class CIniDocument {
   std::vector<std::wstring> SectionNames() const;
   std::vector<std::wstring> KeyNames(std::wstring_view section) const;
 
-  // Edits. Each returns whether the document changed.
+  // Whether a name, written into a line, reads back as that same name and adds no line: a
+  // section name holds no line break, NUL or "]"; a key name no line break, NUL or "=", and
+  // does not begin with "[" or ";" (it would read as a section or a comment). Blanks around
+  // either are not part of the name.
+  static bool IsWritableSectionName(std::wstring_view name);
+  static bool IsWritableKeyName(std::wstring_view name);
+
+  // Edits. Each returns whether the document changed. SetValue takes names that are writable.
   // Replaces the first matching key's value in place, or adds the key after the section's
   // last key, or adds the section at the end.
   bool SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value);

@@ -240,6 +240,13 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // A name that would not read back as itself (or would add a line of its own, such as a
+  // key "k=1\n[Evil]") is refused before the file is even read.
+  if (lpKeyName && lpString &&
+      (!CIniDocument::IsWritableSectionName(lpAppName) || !CIniDocument::IsWritableKeyName(lpKeyName))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   std::string name;
   if (!Win32FileNameFromWide(lpFileName, name)) {
     SetLastError(ERROR_INVALID_NAME);

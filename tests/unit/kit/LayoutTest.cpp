@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -185,4 +186,34 @@ TEST(LayoutUpdate, NegativeSizesFromCodeBecomeZero) {
   EXPECT_EQ(control.GetMinHeight(), 0);
   control.SetPos(RECT{10, 10, 5, 2});
   EXPECT_EQ(Show(control.GetPos()), "10,10,10,10");
+}
+
+TEST(LayoutRange, ARowLongerThanACoordinateKeepsItsOrderAndStopsAtTheFarthestPlace) {
+  // 11,000 children of the largest size a skin can give, with the largest gap: the row is
+  // 2.2 thousand million long, past what a LONG holds.
+  constexpr int kChildren = 11000;
+  constexpr long long kFarthest = 0x7FFFFFFF / 2;
+  for (const bool bHorizontal : {true, false}) {
+    std::wstring xml = bHorizontal ? L"<Window><HorizontalLayout name='row' childpadding='100000'>"
+                                   : L"<Window><VerticalLayout name='row' childpadding='100000'>";
+    for (int i = 0; i < kChildren; ++i) xml += bHorizontal ? L"<Control width='100000'/>" : L"<Control height='100000'/>";
+    xml += L"<Control/>";  // shares what is left over: nothing
+    xml += bHorizontal ? L"</HorizontalLayout></Window>" : L"</VerticalLayout></Window>";
+    LaidOut w(xml.c_str(), 800, 600);
+    ASSERT_TRUE(w.built);
+    auto* pRow = static_cast<CContainerUI*>(w.manager.FindControl(L"row"));
+    ASSERT_EQ(pRow->GetCount(), kChildren + 1);
+    int nWrong = 0;
+    for (int i = 0; i <= kChildren; ++i) {
+      const RECT rc = pRow->GetItemAt(i)->GetPos();
+      const long long nFrom = std::min<long long>(i * 200000LL, kFarthest);
+      const long long nTo = i < kChildren ? std::min<long long>(i * 200000LL + 100000, kFarthest) : nFrom;
+      const RECT expected = bHorizontal ? RECT{static_cast<LONG>(nFrom), 0, static_cast<LONG>(nTo), 600}
+                                        : RECT{0, static_cast<LONG>(nFrom), 800, static_cast<LONG>(nTo)};
+      if (Show(rc) != Show(expected) && nWrong++ < 3)
+        ADD_FAILURE() << (bHorizontal ? "row" : "column") << " child " << i << " at " << Show(rc) << ", not "
+                      << Show(expected);
+    }
+    EXPECT_EQ(nWrong, 0);
+  }
 }

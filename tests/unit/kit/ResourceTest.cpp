@@ -6,6 +6,7 @@
 
 #include "KitTestSupport.h"
 #include "kit/UIManager.h"
+#include "kit/UIResourceManager.h"
 
 using namespace DuiLib;
 
@@ -93,4 +94,22 @@ TEST_F(ResourceSettings, AZipFileUnderTheResourcePathIsReadIntoMemory) {
   std::vector<BYTE> data;
   EXPECT_TRUE(CPaintManagerUI::LoadResourceData(L"login.xml", data));
   EXPECT_FALSE(CPaintManagerUI::SetResourceZip(L"kit_missing.zip"));
+}
+
+TEST_F(ResourceSettings, AResourceListTheParserWouldMisreadIsRefused) {
+  std::string deep = "<?x><Res>";
+  for (int i = 0; i < 40000; ++i) deep += "<a>";
+  // Archives stay alive for the whole test: the kit reads them where they are.
+  std::vector<std::string> zips;
+  for (const std::string& text : {std::string(24, ' ') + "\x3c\xea\x3e\xea",
+                                  std::string("<Res><Xml id='XML_X' path='\xE4'/></Res>"), deep}) {
+    zips.push_back(kittest::MakeZip({{"res.xml", text, true}}));
+    ASSERT_TRUE(CPaintManagerUI::SetResourceZip(zips.back().data(), static_cast<unsigned int>(zips.back().size())));
+    CPaintManagerUI::SetResourceType(UILIB_ZIPRESOURCE);
+    CResourceManager* pResources = CResourceManager::GetInstance();
+    EXPECT_FALSE(pResources->LoadResource()) << text.substr(0, 40);
+    EXPECT_FALSE(pResources->IsLoaded());
+    EXPECT_EQ(pResources->GetXmlPath(L"XML_X"), nullptr);
+    EXPECT_STREQ(pResources->GetXmlPath(L"XML_MSG"), L"msg.xml");
+  }
 }

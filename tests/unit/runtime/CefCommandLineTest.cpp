@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"type", "renderer"}}, {}},
         ParseCase{"LoneDashIsAnArgument", "p - --a", "p", {{"a", ""}}, {"-"}},
         ParseCase{"PrefixWithoutNameIsAnArgument", "p --=v", "p", {}, {"--=v"}},
+        // Only the prefix comes off: a name of its own that begins with dashes keeps them.
+        ParseCase{"NameBeginningWithADashKeepsIt", "p ---x ---- ---=v ---X=1", "p",
+                  {{"-", "v"}, {"--", ""}, {"-x", "1"}}, {}},
         ParseCase{"DoubleDashEndsSwitches", "p --a x -- --type=renderer -b --", "p", {{"a", ""}},
                   {"x", "--type=renderer", "-b", "--"}},
         ParseCase{"NonAsciiText", "\xE6\xB8\xB8\xE6\x88\x8F --title=\xE4\xB8\xAD \xF0\x9F\x98\x80",
@@ -155,6 +158,16 @@ TEST(CommandLineAppend, NamesAreStoredWithoutPrefixAndReadBackEitherWay) {
   EXPECT_EQ(commandLine->GetSwitchValue("--ppapi-flash-version").ToString(), "99.0.0.999");
   EXPECT_FALSE(commandLine->HasSwitch("ppapi"));
   EXPECT_EQ(commandLine->GetSwitchValue("missing").ToString(), "");
+}
+
+TEST(CommandLineParse, ASwitchNamedWithADashIsFoundByThatName) {
+  CefRefPtr<CefCommandLine> commandLine = Parse("p ---x=dashed --x=plain");
+  EXPECT_EQ(commandLine->GetSwitchValue("-x").ToString(), "dashed");
+  EXPECT_EQ(commandLine->GetSwitchValue("x").ToString(), "plain");
+  EXPECT_EQ(commandLine->GetSwitchValue("--x").ToString(), "plain");
+  EXPECT_EQ(ArgvOf(*commandLine), (Strings{"p", "---x=dashed", "--x=plain"}));
+  // Only a plain switch of that name: "-x" still finds it without its prefix.
+  EXPECT_TRUE(Parse("p --x")->HasSwitch("-x"));
 }
 
 TEST(CommandLineAppend, LineKeepsTheSwitchOrderAndADuplicateKeepsItsPlace) {

@@ -2,6 +2,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -90,6 +91,33 @@ TEST(CodePage, MinusOneLengthIncludesTerminator) {
   EXPECT_EQ(std::string(bytes, 4), std::string("\xC3\xA4z\0", 4));
   // An explicit length converts no terminator.
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"\u00E4z", 2, bytes, 8, nullptr, nullptr), 3);
+}
+
+TEST(CodePage, TerminatorComesThroughAsATerminatorInEveryCodePage) {
+  struct Case {
+    UINT nCodePage;
+    const char* bytes;
+    const wchar_t* text;
+  };
+  // UTF-7 is the one whose converter has no plain form for U+0000 of its own.
+  for (const Case& c : {Case{CP_UTF8, "\xE6\x97\xA5z", L"\u65E5z"}, Case{65000, "+ZeU-z", L"\u65E5z"},
+                        Case{65000, "a+ZeVnLIqe", L"a\u65E5\u672C\u8A9E"}, Case{936, "\xC8\xD5z", L"\u65E5z"}}) {
+    const std::wstring text(c.text);
+    std::wstring wide(16, L'#');
+    const int nWide = MultiByteToWideChar(c.nCodePage, 0, c.bytes, -1, wide.data(), 16);
+    EXPECT_EQ(wide.substr(0, static_cast<size_t>(std::max(nWide, 0))), text + L'\0') << c.nCodePage;
+
+    std::string bytes(32, '#');
+    const int nBytes = WideCharToMultiByte(c.nCodePage, 0, c.text, -1, bytes.data(), 32, nullptr, nullptr);
+    ASSERT_GT(nBytes, 0) << c.nCodePage;
+    bytes.resize(static_cast<size_t>(nBytes));
+    EXPECT_EQ(bytes.back(), '\0') << c.nCodePage;
+    EXPECT_EQ(std::strlen(bytes.c_str()) + 1, bytes.size()) << c.nCodePage << ": one NUL, at the end";
+    EXPECT_EQ(ToWide(c.nCodePage, bytes), text + L'\0') << c.nCodePage << ": reads back";
+  }
+  // A NUL inside the text ends a UTF-7 shift and stays a NUL both ways.
+  EXPECT_EQ(ToWide(65000, std::string("+ZeU\0+ZeU-", 10)), std::wstring(L"\u65E5\0\u65E5", 3));
+  EXPECT_EQ(ToBytes(65000, std::wstring(L"\u65E5\0a", 3)), std::string("+ZeU-\0a", 7));
 }
 
 TEST(CodePage, TooSmallBufferFailsWithInsufficientBuffer) {

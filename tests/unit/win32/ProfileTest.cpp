@@ -371,6 +371,35 @@ TEST_F(ProfileFile, RefusedWriteLeavesOriginalAndNoTemporaryFile) {
   EXPECT_TRUE(std::filesystem::is_empty(Path("folder.ini")));
 }
 
+TEST_F(ProfileFile, NameThatWouldNotReadBackIsRefusedAndTheFileStaysAsItWas) {
+  struct Case {
+    const char* what;
+    const wchar_t* section;
+    const wchar_t* key;
+  };
+  const std::string original = "[S]\r\nk=1\r\n; keep\r\n";
+  WriteFile(original);
+  for (const Case& c : {Case{"key adding a section", L"S", L"x=1\n[Evil]"},
+                        Case{"key with a carriage return", L"S", L"a\rb"},
+                        Case{"key holding =", L"S", L"a=b"},
+                        Case{"key read as a section", L"S", L"[T]"},
+                        Case{"key read as a section after blanks", L"S", L"  [T"},
+                        Case{"key read as a comment", L"S", L";k"},
+                        Case{"section adding a line", L"S\n[Evil]", L"k"},
+                        Case{"section holding ]", L"a]b", L"k"},
+                        Case{"new section holding ]", L"New]", L"k"}}) {
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringW(c.section, c.key, L"v", WidePath().c_str())) << c.what;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.what;
+    EXPECT_EQ(ReadBytes(Path()), original) << c.what;
+  }
+  EXPECT_FALSE(WritePrivateProfileStringW(L"S", L"a=b", L"v", WidePath("new.ini").c_str()));
+  EXPECT_EQ(Entries(m_folder / ""), std::set<std::string>{"settings.ini"}) << "nothing created";
+  // Brackets and semicolons elsewhere in a name are fine and read back.
+  ASSERT_TRUE(WritePrivateProfileStringW(L"[a", L"k[;]", L"v", WidePath().c_str()));
+  EXPECT_EQ(Get(L"[a", L"k[;]", L"none"), L"v");
+}
+
 TEST_F(ProfileFile, WriteRejectsMissingNames) {
   SetLastError(0);
   EXPECT_FALSE(WritePrivateProfileStringW(nullptr, L"k", L"v", WidePath().c_str()));

@@ -9,8 +9,9 @@
 // it; the elements inside such a tag, or inside any control that is not a container, are
 // skipped.
 //
-// A layout that is not XML, has another root, nests deeper than kMaxDepth or is larger than
-// kMaxLayoutSize builds nothing (null), and the manager is left as it was.
+// A layout that is not XML, has another root, nests deeper than kMaxDepth, is larger than
+// kMaxLayoutSize or holds a UTF-8 sequence cut short builds nothing (null), and the manager
+// is left as it was.
 #pragma once
 
 #include <cstddef>
@@ -48,8 +49,10 @@ class CDialogBuilder {
   static CControlUI* CreateFromUtf8(const char* pData, size_t nSize,
                                     IDialogBuilderCallback* pCallback = nullptr,
                                     CPaintManagerUI* pManager = nullptr, CControlUI* pParent = nullptr);
-  // The deepest element nesting of the text, or -1 when it passes nLimit (the scan stops
-  // there). Counted before parsing because the parser recurses once per level.
+  // The deepest element nesting of the text as the parser reads it (an element that closes
+  // itself is a level too), or -1 when it passes nLimit (the scan stops there) or when the
+  // text holds a UTF-8 sequence cut short, which the parser would read past. Counted before
+  // parsing because the parser recurses once per level.
   static int MeasureDepth(const char* pData, size_t nSize, int nLimit);
 };
 

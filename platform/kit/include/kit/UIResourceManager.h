@@ -21,7 +21,8 @@ class CResourceManager {
   static void Release();
 
   // Reads the index from a resource ("res.xml" by default). False when it is missing, is
-  // not XML or its root is not Res; the built-in layout ids stay usable either way.
+  // not XML, is one the layout builder would refuse (too large, too deep, a UTF-8 sequence
+  // cut short) or its root is not Res; the built-in layout ids stay usable either way.
   bool LoadResource(LPCTSTR pstrXml = L"res.xml");
   bool IsLoaded() const { return m_bLoaded; }
 

@@ -36,7 +36,7 @@ class CefCommandLine : public virtual CefBase {
   void GetArgv(std::vector<CefString>& argv) const;
 
   bool HasSwitches() const;
-  // Names are looked up without regard to case and with or without their prefix.
+  // Names are looked up without regard to case, as stored first and then without a prefix.
   bool HasSwitch(const CefString& name) const;
   CefString GetSwitchValue(const CefString& name) const;
   void GetSwitches(SwitchMap& switches) const;
@@ -50,6 +50,7 @@ class CefCommandLine : public virtual CefBase {
 
  private:
   CefCommandLine() = default;
+  SwitchMap::const_iterator FindSwitch(const CefString& name) const;
 
   CefString m_program;
   std::vector<CefString> m_switchOrder;  // names in the order they first appeared

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Builds the fuzz harnesses (clang, libFuzzer, ASan+UBSan) in a build folder of their own and
+# runs each for a while: fuzz.sh [seconds per harness, default 60] [harness...].
+#
+# Every harness first replays the inputs that once made it fail (fuzz/regressions/<harness>/),
+# then fuzzes from seeds made afresh from the project's own files (the skin layouts and the
+# packed skin archive, the profile names the client uses, the demo service's configuration
+# documents, the command line the client builds) plus the corpus earlier runs in this build
+# folder grew. A run ends after the given time or ZQGAME_FUZZ_RUNS inputs (default 1000000),
+# whichever comes first. An input that makes a harness fail is copied into
+# fuzz/regressions/<harness>/ (commit it with the fix), and the script fails.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZQGAME_FUZZ_BUILD_DIR:-$root/build-fuzz}
+seconds=${1:-60}
+shift || true
+runs=${ZQGAME_FUZZ_RUNS:-1000000}
+jobs=$(nproc)
+all=(skin_zip resource_list skin_builder attributes ini_file remote_config code_page strings command_line cipher)
+harnesses=("$@")
+[ ${#harnesses[@]} -eq 0 ] && harnesses=("${all[@]}")
+
+bash "$root/tools/install-deps.sh"
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZQGAME_FUZZ=ON -DZQGAME_BUILD_TESTS=OFF -DZQGAME_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target zq_fuzzers
+
+# --- Seeds, made from the project's files on every run ---------------------------------------
+seeds=$build/fuzz-seeds
+rm -rf "$seeds"
+for h in "${all[@]}"; do mkdir -p "$seeds/$h"; done
+skin=$root/ui/skin
+cp "$build/app/skin.zip" "$seeds/skin_zip/"
+cp "$skin"/*.xml "$seeds/resource_list/"
+cp "$skin"/*.xml "$seeds/skin_builder/"
+# Every attribute the skins set, as name NUL value.
+i=0
+grep -ohE "[A-Za-z]+=(\"[^\"]*\"|'[^']*')" "$skin"/*.xml | sort -u | while IFS= read -r pair; do
+  name=${pair%%=*} value=${pair#*=}
+  value=${value:1:${#value}-2}
+  printf '%s\0%s' "$name" "$value" >"$seeds/attributes/$((i++))"
+done
+# The profile names the client reads and writes, as files, each with a write of its own.
+grep -ohE 'PrivateProfile(String|Int)W\(L"[^"]*", L"[^"]*"' "$root"/app/*.cpp | sort -u |
+  while IFS= read -r call; do
+    section=$(sed -E 's/.*\(L"([^"]*)", L"([^"]*)"/\1/' <<<"$call")
+    key=$(sed -E 's/.*\(L"([^"]*)", L"([^"]*)"/\2/' <<<"$call")
+    printf '%s\t%s\t1\0[%s]\r\n%s=0\r\n; kept\r\n\r\n[Other]\nx=1' "$section" "$key" "$section" "$key" \
+      >"$seeds/ini_file/$section-$key"
+  done
+"$build/bin/fuzz_seed_config" "$seeds/remote_config"
+# Skin text in every code page and way of calling.
+for cp in $(seq 0 11); do
+  for mode in 0 1 3 4 5; do
+    { printf "\\x$(printf %02x "$cp")\\x$(printf %02x "$mode")"; head -c 160 "$skin/msg.xml"; } \
+      >"$seeds/code_page/$cp-$mode"
+  done
+done
+cp "$skin"/*.xml "$seeds/strings/"
+# The command line the client builds for the browser runtime, from the switches it appends.
+line="ZQGame"
+while IFS= read -r call; do
+  name=$(sed -E 's/AppendSwitch(WithValue)?\("([^"]*)".*/\2/' <<<"$call")
+  value=$(sed -nE 's/.*", "([^"]*)"$/\1/p' <<<"$call")
+  name=--${name#--}
+  line+=" ${name}${value:+=$value}"
+done < <(grep -ohE 'AppendSwitch(WithValue)?\("[^"]*"(, "[^"]*")?' "$root"/app/*.cpp)
+printf '%s' "$line" >"$seeds/command_line/browser"
+printf '%s --type=renderer "C:\\Program Files\\ZQ Game" -- --x' "$line" >"$seeds/command_line/renderer"
+# shellcheck disable=SC2086
+printf '%s\0' $line >"$seeds/command_line/argv"
+# The build's own key and IV with a folder list, as the client seals it.
+key=$(sed -n 's/^ZQGAME_CIPHER_KEY:STRING=//p' "$build/CMakeCache.txt")
+iv=$(sed -n 's/^ZQGAME_CIPHER_IV:STRING=//p' "$build/CMakeCache.txt")
+printf '%s%s/usr/bin/|/opt/zq/' "$key" "$iv" >"$seeds/cipher/process-list"
+
+# --- Runs ---------------------------------------------------------------------------------
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=()
+for h in "${harnesses[@]}"; do
+  bin=$build/bin/fuzz_$h
+  regressions=$root/fuzz/regressions/$h
+  corpus=$build/fuzz-corpus/$h
+  artifacts=$build/fuzz-crashes/$h
+  log=$build/fuzz-logs/$h.log
+  mkdir -p "$regressions" "$corpus" "$artifacts" "$(dirname "$log")"
+  rm -f "$artifacts"/*
+
+  replayed=0
+  if compgen -G "$regressions/*" >/dev/null; then
+    replayed=$(find "$regressions" -type f | wc -l)
+    if ! "$bin" -runs=1 -timeout=60 "$regressions"/* >"$log" 2>&1; then
+      echo "fuzz $h: FAILED replaying fuzz/regressions/$h (see $log)"
+      tail -n 30 "$log"
+      failed+=("$h")
+      continue
+    fi
+  fi
+
+  # New inputs go into the first folder only: seeds and regressions stay as they are.
+  set +e
+  "$bin" -max_total_time="$seconds" -runs="$runs" -timeout=30 -rss_limit_mb=2560 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" \
+    "$corpus" "$seeds/$h" "$regressions" >>"$log" 2>&1
+  rc=$?
+  set -e
+  done_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  if [ $rc -eq 0 ]; then
+    echo "fuzz $h: ok, ${done_runs:-?} inputs in at most ${seconds} s, $replayed regression inputs replayed, corpus $(find "$corpus" -type f | wc -l)"
+    continue
+  fi
+  failed+=("$h")
+  tail -n 40 "$log"
+  for crash in "$artifacts"/*; do
+    [ -f "$crash" ] || continue
+    cp "$crash" "$regressions/"
+    echo "fuzz $h: FAILED on fuzz/regressions/$h/$(basename "$crash") (kept; see $log)"
+  done
+  compgen -G "$artifacts/*" >/dev/null || echo "fuzz $h: FAILED (exit $rc, no input saved; see $log)"
+done
+
+[ ${#failed[@]} -eq 0 ] || { echo "fuzz: failed: ${failed[*]}"; exit 1; }
+echo "fuzz: all ${#harnesses[@]} harnesses ran clean"
