@@ -23,7 +23,7 @@ harnesses=("$@")
 bash "$root/tools/install-deps.sh"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZQGAME_FUZZ=ON -DZQGAME_BUILD_TESTS=OFF -DZQGAME_BUILD_BENCH=OFF >/dev/null
+  -DZQGAME_FUZZ=ON -DZQGAME_BUILD_TESTS=OFF -DZQGAME_BUILD_BENCH=OFF -DZQGAME_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target zq_fuzzers
 
 # --- Seeds, made from the project's files on every run ---------------------------------------

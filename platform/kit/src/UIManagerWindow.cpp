@@ -301,7 +301,7 @@ bool CPaintManagerUI::TranslateMessage(const MSG* pMsg) {
 void CPaintManagerUI::UpdateToolTip() {
   CDuiString sToolTip;
   if (m_pEventHover != nullptr && m_pEventClick == nullptr) sToolTip = m_pEventHover->GetToolTip();
-  if (sToolTip == m_sShownToolTip) return;
+  if (sToolTip == m_sShownToolTip.GetData()) return;
   m_sShownToolTip = sToolTip;
   Win32WindowSetToolTip(m_hWndPaint, sToolTip.IsEmpty() ? nullptr : sToolTip.GetData());
 }
