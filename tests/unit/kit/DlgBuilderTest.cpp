@@ -6,6 +6,7 @@
 
 #include "KitTestSupport.h"
 #include "kit/UIlib.h"
+#include "support/CaseName.h"
 #include "win32/strings.h"
 
 using namespace DuiLib;
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLayout{"another root", "<Res size='5,5'><Control/></Res>"},
                       BadLayout{"nesting past the guard", Deep(100000)},
                       BadLayout{"nesting just past the limit", Deep(CDialogBuilder::kMaxDepth)}),
-    [](const ::testing::TestParamInfo<BadLayout>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<BadLayout>& info) { return CaseName(info.param.what); });
 
 TEST(LayoutDepth, NestingUpToTheLimitBuildsAndCommentsAndQuotesDoNotCount) {
   const std::string ok = Deep(CDialogBuilder::kMaxDepth - 1);
