@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -119,6 +120,40 @@ inline std::string WaitForXWindow(const std::string& instance) {
   // Let the window manager finish mapping and framing it.
   PumpFor(200);
   return id;
+}
+
+// The X window id of the viewable window with exactly this title; "" when there is none (yet).
+// A title the test made unique tells its window from another test's, or from the one it just
+// closed, where a class name would not.
+inline std::string XWindowOfTitle(const std::string& title) {
+  std::string out = Output("xdotool search --onlyvisible --name '^" + title + "$'");
+  size_t end = out.find('\n');
+  return end == std::string::npos ? out : out.substr(0, end);
+}
+
+// Where the X server has a window: "<width>x<height>+<x>+<y>" of its inside, in screen
+// coordinates; "" for a window that is gone.
+inline std::string XGeometry(const std::string& id) {
+  const std::string info = Output("xwininfo -id " + id);
+  auto Field = [&](const char* pszName) {
+    const size_t at = info.find(pszName);
+    return at == std::string::npos ? std::string()
+                                   : std::to_string(std::atoi(info.c_str() + at + strlen(pszName)));
+  };
+  const std::string x = Field("Absolute upper-left X:"), y = Field("Absolute upper-left Y:");
+  const std::string cx = Field("Width:"), cy = Field("Height:");
+  if (x.empty() || y.empty() || cx.empty() || cy.empty()) return std::string();
+  return cx + "x" + cy + "+" + x + "+" + y;
+}
+
+// The same for a window of this layer, from its client rectangle.
+inline std::string ClientGeometry(HWND hWnd) {
+  RECT rc{};
+  GetClientRect(hWnd, &rc);
+  POINT origin{0, 0};
+  ClientToScreen(hWnd, &origin);
+  return std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top) + "+" +
+         std::to_string(origin.x) + "+" + std::to_string(origin.y);
 }
 
 // Runs an X tool without waiting for it, so that the loop keeps running while it acts (a
