@@ -14,10 +14,14 @@ packages=(
   libcpp-httplib-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  xvfb xauth openbox xdotool x11-utils trayer xcompmgr e2fsprogs
+  xvfb xauth openbox xdotool x11-utils trayer xcompmgr e2fsprogs locales
   # skin images and the fonts the skins fall back to
   imagemagick fonts-noto-cjk
 )
+
+# Locales that are not UTF-8, to run the tests in (LC_ALL=zh_CN.GB18030, en_US.ISO-8859-1):
+# the ANSI code page is the locale's character set.
+test_locales=(zh_CN:GB18030:zh_CN.gb18030 en_US:ISO-8859-1:en_US.iso88591)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,9 +29,17 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+for entry in "${test_locales[@]}"; do
+  IFS=: read -r source charset name <<<"$entry"
+  if ! locale -a 2>/dev/null | grep -qx "$name"; then
+    "${sudo[@]}" localedef -i "$source" -f "$charset" "$source.$charset"
+  fi
+done
