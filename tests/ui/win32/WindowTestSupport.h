@@ -105,20 +105,29 @@ inline std::string Output(const std::string& command) {
   return out;
 }
 
-// The X window id of the mapped top-level window with this WM_CLASS instance name; "" when
-// there is none (yet).
+// The X window id of the viewable top-level window with this WM_CLASS instance name; "" when
+// there is none (yet). Of several, the newest (X gives a client's windows rising ids): a window
+// of the same class that the previous test closed may not have left the screen yet.
 inline std::string XWindowOfClass(const std::string& instance) {
-  std::string out = Output("xdotool search --classname '^" + instance + "$'");
-  size_t end = out.find('\n');
-  return end == std::string::npos ? out : out.substr(0, end);
+  const std::string out = Output("xdotool search --onlyvisible --classname '^" + instance + "$'");
+  std::string newest;
+  size_t start = 0;
+  for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string id = out.substr(start, end - start);
+    if (!id.empty() && (newest.empty() || std::stoul(id) > std::stoul(newest))) newest = id;
+  }
+  return newest;
 }
 
-// Waits (running the loop) until the window manager has the window on screen.
+// Waits (running the loop) until the window manager has the window on screen: viewable and
+// managed, which openbox tells by setting _NET_FRAME_EXTENTS on it.
 inline std::string WaitForXWindow(const std::string& instance) {
   std::string id;
   PumpUntil([&] { return !(id = XWindowOfClass(instance)).empty(); });
-  // Let the window manager finish mapping and framing it.
-  PumpFor(200);
+  if (!id.empty()) {
+    PumpUntil(
+        [&] { return Output("xprop -id " + id + " _NET_FRAME_EXTENTS").find('=') != std::string::npos; });
+  }
   return id;
 }
 
