@@ -1,11 +1,12 @@
 // Translucent top-level windows: an RGBA visual only when a compositing manager runs, so that
 // a skin drawn with per-pixel alpha shows the desktop through it, and an opaque window on a
 // screen that cannot blend.
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <X11/Xlib.h>
 
 #include "WindowTestSupport.h"
 #include "win32/WindowGlue.h"
@@ -61,6 +62,8 @@ class Translucency : public testing::Test {
   void StartCompositor() {
     m_compositor = fork();
     if (m_compositor == 0) {
+      // Gone with this program even when it dies, so that CTest does not wait on its output.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       execlp("xcompmgr", "xcompmgr", static_cast<char*>(nullptr));
       _exit(127);
     }
