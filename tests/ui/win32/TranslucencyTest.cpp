@@ -1,12 +1,13 @@
 // Translucent top-level windows: an RGBA visual only when a compositing manager runs, so that
 // a skin drawn with per-pixel alpha shows the desktop through it, and an opaque window on a
 // screen that cannot blend.
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+// After gtest: Xlib defines None, a name gtest uses.
+#include <X11/Xlib.h>
 
 #include "WindowTestSupport.h"
 #include "win32/WindowGlue.h"
