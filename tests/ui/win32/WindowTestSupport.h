@@ -93,10 +93,12 @@ inline void PumpFor(DWORD dwMs) {
   PumpUntil([&] { return GetTickCount() - start >= dwMs; }, dwMs + 1000);
 }
 
-// Runs a command line and returns its standard output.
+// Runs a command line and returns its standard output. The X tools write text in the
+// locale's character set (xprop escapes what it cannot show), and the tests read UTF-8: the
+// command runs in a UTF-8 locale whatever the environment's.
 inline std::string Output(const std::string& command) {
   std::string out;
-  FILE* pPipe = popen((command + " 2>/dev/null").c_str(), "r");
+  FILE* pPipe = popen(("export LC_ALL=C.UTF-8; " + command + " 2>/dev/null").c_str(), "r");
   if (!pPipe) return out;
   char buffer[512];
   size_t n;
