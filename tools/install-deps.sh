@@ -17,13 +17,17 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   xvfb xauth openbox xdotool x11-utils trayer xcompmgr e2fsprogs
-  # a locale whose character set is not UTF-8, for the file-name tests
+  # locales whose character set is not UTF-8, for the file-name and text tests
   locales
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes, the symbolizer
   clang libclang-rt-14-dev llvm
   # skin images and the fonts the skins fall back to
   imagemagick fonts-noto-cjk
 )
+
+# Locales that are not UTF-8, to run the tests in (LC_ALL=zh_CN.GB18030, en_US.ISO-8859-1):
+# the ANSI code page is the locale's character set.
+test_locales=(zh_CN:GB18030:zh_CN.gb18030 en_US:ISO-8859-1:en_US.iso88591)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -38,7 +42,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Locales the tests switch to, generated once (locale -a lists "zh_CN.gb18030").
-if ! locale -a 2>/dev/null | grep -qx 'zh_CN.gb18030'; then
-  "${sudo[@]}" localedef -i zh_CN -f GB18030 zh_CN.GB18030
-fi
+for entry in "${test_locales[@]}"; do
+  IFS=: read -r source charset name <<<"$entry"
+  if ! locale -a 2>/dev/null | grep -qx "$name"; then
+    "${sudo[@]}" localedef -i "$source" -f "$charset" "$source.$charset"
+  fi
+done

@@ -5,11 +5,12 @@
 #include "DemoTestSupport.h"
 #include "app/ClientContext.h"
 #include "net/Heartbeat.h"
+#include "support/WideText.h"
 
 namespace demotest {
 namespace {
 
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+using testtext::Wide;
 
 TEST_F(DemoService, HeartbeatsGoOutOnEveryFifthCountOnlyWhileLoggedIn) {
   CClientContext context;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -23,9 +24,13 @@ inline RuntimeReport ReadRuntimeReport(const std::string& strPath) {
   return values;
 }
 
-// A new folder or empty file under /tmp from a mkdtemp/mkstemp template; "" on failure.
+// A new folder or empty file in the system's temporary folder ($TMPDIR, else /tmp) from a
+// mkdtemp/mkstemp template; "" on failure.
 inline std::string MakeTempPath(const char* pszTemplate, bool bFolder) {
-  std::string strPath = std::string("/tmp/") + pszTemplate;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return std::string();
+  std::string strPath = (folder / pszTemplate).string();
   if (bFolder) return mkdtemp(strPath.data()) ? strPath : std::string();
   const int fd = mkstemp(strPath.data());
   if (fd < 0) return std::string();

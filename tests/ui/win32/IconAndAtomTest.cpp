@@ -41,8 +41,11 @@ TEST(Icon, ResourceIconLoadsSetsOnAWindowAndIsDestroyedOnce) {
             reinterpret_cast<LRESULT>(hIcon));
   std::string id = WaitForXWindow("ZQTest_IconWnd");
   // _NET_WM_ICON holds width, height, then the pixels; 16x16 was set last.
-  std::string icon = Output("xprop -id " + id + " -notype _NET_WM_ICON");
-  EXPECT_NE(icon.find("Icon (16 x 16)"), std::string::npos) << icon.substr(0, 200);
+  std::string icon;
+  EXPECT_TRUE(PumpUntil([&] {
+    icon = Output("xprop -id " + id + " -notype _NET_WM_ICON");
+    return icon.find("Icon (16 x 16)") != std::string::npos;
+  })) << icon.substr(0, 200);
   DestroyWindow(hWnd);
   EXPECT_TRUE(DestroyIcon(hIcon));
   EXPECT_FALSE(DestroyIcon(hIcon));

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "WindowTestSupport.h"
+#include "support/WideText.h"
 
 using namespace wintest;
 
@@ -111,7 +112,7 @@ TEST(MessageBox, CbtHookSeesTheBoxBeforeItShowsAndItsTextsChange) {
     title = Output("xprop -id " + XWindowOfClass("#32770") + " _NET_WM_NAME");
     WCHAR buffer[64];
     GetWindowTextW(s_seen.hText, buffer, 64);
-    text = std::string(buffer, buffer + wcslen(buffer));
+    text = testtext::Utf8(buffer);
     Click(FindWindowExW(hBox, nullptr, L"Button", L"是"));
   });
   UnhookWindowsHookEx(s_hook);

@@ -3,8 +3,10 @@
 // screen that cannot blend.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+// After gtest: Xlib defines None, a name gtest uses.
 #include <X11/Xlib.h>
 
 #include "WindowTestSupport.h"
@@ -61,6 +63,8 @@ class Translucency : public testing::Test {
   void StartCompositor() {
     m_compositor = fork();
     if (m_compositor == 0) {
+      // Gone with this program even when it dies, so that CTest does not wait on its output.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       execlp("xcompmgr", "xcompmgr", static_cast<char*>(nullptr));
       _exit(127);
     }

@@ -1,10 +1,11 @@
 // The tray icon, with trayer as the tray host: the icon embeds, and clicks on it reach the
 // owner as its callback message.
 #include <gtest/gtest.h>
-
 #include <signal.h>
-#include <regex>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+
+#include <regex>
 
 #include "WindowTestSupport.h"
 #include "win32/shellapi.h"
@@ -35,6 +36,9 @@ class Tray : public ::testing::Test {
   void StartTrayHost() {
     m_trayer = fork();
     if (m_trayer == 0) {
+      // The host goes with this program even when it dies: otherwise the host keeps this
+      // program's output open and CTest waits for it until the time-out, hiding the failure.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       execlp("trayer", "trayer", "--edge", "top", "--align", "left", "--widthtype", "pixel",
              "--width", "120", "--heighttype", "pixel", "--height", "32", "--SetDockType", "false",
              static_cast<char*>(nullptr));

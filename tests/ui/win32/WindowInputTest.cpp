@@ -27,6 +27,16 @@ class WindowInput : public ::testing::Test {
     ASSERT_NE(m_hWnd, nullptr);
     m_id = WaitForXWindow("ZQTest_Input");
     ASSERT_FALSE(m_id.empty());
+    // Sizes include the frame, which the window learns from the window manager and then
+    // corrects its client size for: ready once it has the size asked for and the X server
+    // agrees with it.
+    ASSERT_TRUE(PumpUntil([&] {
+      RECT rc{};
+      GetWindowRect(m_hWnd, &rc);
+      return rc.right - rc.left == cx && rc.bottom - rc.top == cy &&
+             XGeometry(m_id) == ClientGeometry(m_hWnd);
+    })) << "on screen "
+        << XGeometry(m_id) << ", the window says " << ClientGeometry(m_hWnd);
   }
   HWND m_hWnd = nullptr;
   std::string m_id;
@@ -227,8 +237,12 @@ TEST_F(WindowInput, MinimumTrackSizeFromGetMinMaxInfoHoldsAgainstSmallerSizes) {
     return false;
   };
   Open(WS_POPUP | WS_THICKFRAME, 100, 100, 400, 300);
+  Recorded().clear();
   MoveWindow(m_hWnd, 100, 100, 100, 80, TRUE);
-  PumpFor(300);
+  // The size the window ends with comes with WM_SIZE; asking for less than the minimum can
+  // only end at the minimum.
+  const SRecorded* pSize = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return (pSize = LastOf(m_hWnd, WM_SIZE)) && LOWORD(pSize->lParam) == 320; }));
   RECT rc;
   GetClientRect(m_hWnd, &rc);
   EXPECT_EQ(rc.right, 320);

@@ -176,8 +176,8 @@ TEST_F(WindowLife, TopLevelWindowShowsItsTextAsTitleAndItsClassAsInstanceName) {
   EXPECT_NE(Output("xprop -id " + id + " _NET_WM_NAME").find("\"Game 苍 title\""), std::string::npos);
   EXPECT_NE(Output("xprop -id " + id + " WM_CLASS").find("\"ZQTest_TitleWnd\""), std::string::npos);
   SetWindowTextW(h, L"renamed");
-  PumpFor(100);
-  EXPECT_NE(Output("xprop -id " + id + " _NET_WM_NAME").find("\"renamed\""), std::string::npos);
+  EXPECT_TRUE(PumpUntil(
+      [&] { return Output("xprop -id " + id + " _NET_WM_NAME").find("\"renamed\"") != std::string::npos; }));
 }
 
 // _NET_FRAME_EXTENTS is what the window manager puts round a window; openbox sets it for
@@ -203,10 +203,12 @@ TEST_F(WindowLife, PopupHasNoFrameUntilItsStyleGetsACaption) {
   SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
   PumpUntil([&] { return FrameExtents(id) != "0, 0, 0, 0"; });
   EXPECT_NE(FrameExtents(id), "0, 0, 0, 0");
-  PumpFor(100);
-  GetWindowRect(h, &rcWindow);
-  GetClientRect(h, &rcClient);
-  EXPECT_GT(rcWindow.bottom - rcWindow.top, rcClient.bottom);  // the caption is outside the client
+  // The window learns of its new frame from the window manager's next configure event.
+  EXPECT_TRUE(PumpUntil([&] {
+    GetWindowRect(h, &rcWindow);
+    GetClientRect(h, &rcClient);
+    return rcWindow.bottom - rcWindow.top > rcClient.bottom;  // the caption is outside the client
+  }));
 }
 
 TEST_F(WindowLife, ToolWindowStaysOffTheTaskbar) {

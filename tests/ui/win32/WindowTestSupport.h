@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,10 +93,12 @@ inline void PumpFor(DWORD dwMs) {
   PumpUntil([&] { return GetTickCount() - start >= dwMs; }, dwMs + 1000);
 }
 
-// Runs a command line and returns its standard output.
+// Runs a command line and returns its standard output. The X tools write text in the
+// locale's character set (xprop escapes what it cannot show), and the tests read UTF-8: the
+// command runs in a UTF-8 locale whatever the environment's.
 inline std::string Output(const std::string& command) {
   std::string out;
-  FILE* pPipe = popen((command + " 2>/dev/null").c_str(), "r");
+  FILE* pPipe = popen(("export LC_ALL=C.UTF-8; " + command + " 2>/dev/null").c_str(), "r");
   if (!pPipe) return out;
   char buffer[512];
   size_t n;
@@ -104,21 +107,64 @@ inline std::string Output(const std::string& command) {
   return out;
 }
 
-// The X window id of the mapped top-level window with this WM_CLASS instance name; "" when
-// there is none (yet).
+// The X window id of the viewable top-level window with this WM_CLASS instance name; "" when
+// there is none (yet). Of several, the newest (X gives a client's windows rising ids): a window
+// of the same class that the previous test closed may not have left the screen yet.
 inline std::string XWindowOfClass(const std::string& instance) {
-  std::string out = Output("xdotool search --classname '^" + instance + "$'");
+  const std::string out = Output("xdotool search --onlyvisible --classname '^" + instance + "$'");
+  std::string newest;
+  size_t start = 0;
+  for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string id = out.substr(start, end - start);
+    if (!id.empty() && (newest.empty() || std::stoul(id) > std::stoul(newest))) newest = id;
+  }
+  return newest;
+}
+
+// Waits (running the loop) until the window manager has the window on screen: viewable and
+// managed, which openbox tells by setting _NET_FRAME_EXTENTS on it.
+inline std::string WaitForXWindow(const std::string& instance) {
+  std::string id;
+  PumpUntil([&] { return !(id = XWindowOfClass(instance)).empty(); });
+  if (!id.empty()) {
+    PumpUntil(
+        [&] { return Output("xprop -id " + id + " _NET_FRAME_EXTENTS").find('=') != std::string::npos; });
+  }
+  return id;
+}
+
+// The X window id of the viewable window with exactly this title; "" when there is none (yet).
+// A title the test made unique tells its window from another test's, or from the one it just
+// closed, where a class name would not.
+inline std::string XWindowOfTitle(const std::string& title) {
+  std::string out = Output("xdotool search --onlyvisible --name '^" + title + "$'");
   size_t end = out.find('\n');
   return end == std::string::npos ? out : out.substr(0, end);
 }
 
-// Waits (running the loop) until the window manager has the window on screen.
-inline std::string WaitForXWindow(const std::string& instance) {
-  std::string id;
-  PumpUntil([&] { return !(id = XWindowOfClass(instance)).empty(); });
-  // Let the window manager finish mapping and framing it.
-  PumpFor(200);
-  return id;
+// Where the X server has a window: "<width>x<height>+<x>+<y>" of its inside, in screen
+// coordinates; "" for a window that is gone.
+inline std::string XGeometry(const std::string& id) {
+  const std::string info = Output("xwininfo -id " + id);
+  auto Field = [&](const char* pszName) {
+    const size_t at = info.find(pszName);
+    return at == std::string::npos ? std::string()
+                                   : std::to_string(std::atoi(info.c_str() + at + strlen(pszName)));
+  };
+  const std::string x = Field("Absolute upper-left X:"), y = Field("Absolute upper-left Y:");
+  const std::string cx = Field("Width:"), cy = Field("Height:");
+  if (x.empty() || y.empty() || cx.empty() || cy.empty()) return std::string();
+  return cx + "x" + cy + "+" + x + "+" + y;
+}
+
+// The same for a window of this layer, from its client rectangle.
+inline std::string ClientGeometry(HWND hWnd) {
+  RECT rc{};
+  GetClientRect(hWnd, &rc);
+  POINT origin{0, 0};
+  ClientToScreen(hWnd, &origin);
+  return std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top) + "+" +
+         std::to_string(origin.x) + "+" + std::to_string(origin.y);
 }
 
 // Runs an X tool without waiting for it, so that the loop keeps running while it acts (a

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/UIlib.h"
+#include "support/WideText.h"
 #include "ui/MsgWnd.h"
 #include "ui/win32/WindowTestSupport.h"
 
@@ -19,7 +20,7 @@ void UseSkinFolder() {
   path.erase(path.rfind("/tests/"));
   path += "/ui/skin/";
   DuiLib::CPaintManagerUI::SetResourceType(DuiLib::UILIB_FILE);
-  DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(path.begin(), path.end()).c_str());
+  DuiLib::CPaintManagerUI::SetResourcePath(testtext::Wide(path).c_str());
 }
 
 // What the timer inside the modal loop does to the message window once it is on screen.

@@ -2,6 +2,7 @@
 // shows its skin images as the pointer passes over and presses it, a click reaches OnClick
 // with the button's name, and the caption area drags the window while buttons do not.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/UIlib.h"
 #include "kit/UIWindowImplBase.h"
+#include "kit/UIlib.h"
+#include "support/WideText.h"
 #include "ui/WndUI.h"
 #include "ui/win32/WindowTestSupport.h"
 #include "win32/strings.h"
@@ -32,7 +34,7 @@ std::string SkinFolder() {
 void UseSkinFolder() {
   DuiLib::CPaintManagerUI::SetResourceType(DuiLib::UILIB_FILE);
   const std::string folder = SkinFolder();
-  DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(folder.begin(), folder.end()).c_str());
+  DuiLib::CPaintManagerUI::SetResourcePath(testtext::Wide(folder).c_str());
 }
 
 // A window of one of the client's skins; the client's own tags get their real control or an
@@ -107,27 +109,50 @@ double Match(const SCapture& shown, const RECT& rc, const SImage& image) {
 
 class SkinWindow : public ::testing::Test {
  protected:
+  // A bound on each wait, never the expected time: a capture alone can take a second on a
+  // loaded machine.
+  static constexpr DWORD kWaitMs = 15000;
   void SetUp() override { UseSkinFolder(); }
   void TearDown() override { CloseWindow(); }
+  // Closes the window and waits until the X server has taken it off the screen, so that the
+  // next window's pictures cannot be this one's.
   void CloseWindow() {
     Output("xdotool mouseup 1");
     if (m_pWnd != nullptr && IsWindow(m_pWnd->GetHWND())) DestroyWindow(m_pWnd->GetHWND());
     delete m_pWnd;
     m_pWnd = nullptr;
-    PumpFor(50);
+    if (!m_id.empty()) {
+      EXPECT_TRUE(PumpUntil([&] { return XGeometry(m_id).empty(); }, kWaitMs))
+          << "window " << m_id << " stays";
+    }
+    m_id.clear();
   }
-  // The skin's window, as the client creates it (a pop-up the skin resizes), centred, shown.
+  // The skin's window, as the client creates it (a pop-up the skin resizes), centred, shown;
+  // ready once the X server shows it where and as large as the window itself says it is.
   void Open(const wchar_t* pszSkin) {
+    static int s_nOpened = 0;
+    const std::string title = "ZQTest skin " + std::to_string(getpid()) + "-" + std::to_string(++s_nOpened);
     m_pWnd = new CSkinWnd(pszSkin);
-    ASSERT_NE(m_pWnd->Create(nullptr, L"skin", WS_POPUP, 0, 0, 0, 1622, 901), nullptr);
+    ASSERT_NE(m_pWnd->Create(nullptr, testtext::Wide(title).c_str(), WS_POPUP, 0, 0, 0, 1622, 901), nullptr);
     ASSERT_NE(m_pWnd->GetPaintManager().GetRoot(), nullptr);
     m_pWnd->CenterWindow();
     m_pWnd->ShowWindow();
-    m_id = WaitForXWindow("ZQTest_SkinWindow");
-    ASSERT_FALSE(m_id.empty());
-    RECT rc;
-    GetClientRect(m_pWnd->GetHWND(), &rc);
-    m_cx = rc.right;
+    ASSERT_TRUE(PumpUntil([&] { return !(m_id = XWindowOfTitle(title)).empty(); }, kWaitMs))
+        << "no window titled " << title;
+    // The skin's size, which the window takes on creation, shown where the window says it is.
+    const SIZE szSkin = m_pWnd->GetPaintManager().GetInitSize();
+    const std::string strSkin = std::to_string(szSkin.cx) + "x" + std::to_string(szSkin.cy) + "+";
+    std::string strOnScreen, strWindow;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          strOnScreen = XGeometry(m_id);
+          strWindow = ClientGeometry(m_pWnd->GetHWND());
+          return strOnScreen == strWindow && strWindow.rfind(strSkin, 0) == 0;
+        },
+        kWaitMs))
+        << "on screen " << strOnScreen << ", the window says " << strWindow << ", the skin " << szSkin.cx
+        << "x" << szSkin.cy;
+    m_cx = szSkin.cx;
   }
   RECT RectOf(const wchar_t* pszName) {
     CControlUI* pControl = m_pWnd->GetPaintManager().FindControl(pszName);
@@ -139,11 +164,16 @@ class SkinWindow : public ::testing::Test {
   // Waits until the window shows the image at rc.
   bool Shows(const RECT& rc, const SImage& image) {
     double dBest = 0;
-    const bool bOk = PumpUntil([&] {
-      dBest = Match(CaptureWindow(m_id, m_cx), rc, image);
-      return dBest >= 0.97;
-    }, 3000);
-    if (!bOk) ADD_FAILURE() << "best match " << dBest;
+    const bool bOk = PumpUntil(
+        [&] {
+          dBest = Match(CaptureWindow(m_id, m_cx), rc, image);
+          return dBest >= 0.97;
+        },
+        kWaitMs);
+    // A window that moved or grew after it opened shows as a poor match: say where it is.
+    if (!bOk)
+      ADD_FAILURE() << "best match " << dBest << "; on screen " << XGeometry(m_id) << ", the window says "
+                    << ClientGeometry(m_pWnd->GetHWND());
     return bOk;
   }
   CSkinWnd* m_pWnd = nullptr;
@@ -167,7 +197,7 @@ TEST_F(SkinWindow, ButtonsShowTheirNormalHotAndPushedImagesAndClickByName) {
        "sysbtn/btn_close_down.png"},
   };
   for (const SButtonCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::string(c.pszButton, c.pszButton + wcslen(c.pszButton)));
+    SCOPED_TRACE(testing::Message() << testtext::Utf8(c.pszButton));
     Open(c.pszSkin);
     const RECT rc = RectOf(c.pszButton);
     ASSERT_GT(rc.right, rc.left);

@@ -1,21 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "app/BuiltinAddresses.h"
 #include "app/ClientContext.h"
+#include "support/WideText.h"
 #include "zqgame/BuildSettings.h"
 
 namespace {
 
-std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring W(const std::string& s) { return testtext::Wide(s); }
 std::wstring Str(const DuiLib::CDuiString& s) { return std::wstring(s.GetData()); }
 
 struct SCase {
+  const char* pszName;
   EBuiltinAddress eAddress;
   std::string strBuiltin;  // with the build's hosts
   std::string strMoved;    // with the origin http://127.0.0.1:8123
 };
+
+void PrintTo(const SCase& c, std::ostream* os) { *os << c.pszName; }
 
 class BuiltinAddressCases : public testing::TestWithParam<SCase> {};
 
@@ -33,24 +38,27 @@ const std::string kMoved = "http://127.0.0.1:8123";
 INSTANTIATE_TEST_SUITE_P(
     BuiltinAddress, BuiltinAddressCases,
     testing::Values(
-        SCase{EBuiltinAddress::TokenService, std::string("http://") + kHostAccount + "/micro/token",
-              kMoved + "/micro/token"},
-        SCase{EBuiltinAddress::Heartbeat, std::string("http://") + kHostMicro + "/micro/heartbeat/h",
-              kMoved + "/micro/heartbeat/h"},
-        SCase{EBuiltinAddress::OfficialSite, std::string("http://") + kHostOfficial + "/", kMoved + "/"},
-        SCase{EBuiltinAddress::CustomerService, std::string("https://") + kHostService + "/",
+        SCase{"TokenService", EBuiltinAddress::TokenService,
+              std::string("http://") + kHostAccount + "/micro/token", kMoved + "/micro/token"},
+        SCase{"Heartbeat", EBuiltinAddress::Heartbeat,
+              std::string("http://") + kHostMicro + "/micro/heartbeat/h", kMoved + "/micro/heartbeat/h"},
+        SCase{"OfficialSite", EBuiltinAddress::OfficialSite, std::string("http://") + kHostOfficial + "/",
               kMoved + "/"},
-        SCase{EBuiltinAddress::Forum, std::string("http://") + kHostPortal + "/cate/plant?plantId=34",
+        SCase{"CustomerService", EBuiltinAddress::CustomerService,
+              std::string("https://") + kHostService + "/", kMoved + "/"},
+        SCase{"Forum", EBuiltinAddress::Forum,
+              std::string("http://") + kHostPortal + "/cate/plant?plantId=34",
               kMoved + "/cate/plant?plantId=34"},
-        SCase{EBuiltinAddress::Payment, std::string("http://") + kHostPay + "/?appkey=" + kKey,
+        SCase{"Payment", EBuiltinAddress::Payment, std::string("http://") + kHostPay + "/?appkey=" + kKey,
               kMoved + "/?appkey=" + kKey},
-        SCase{EBuiltinAddress::LoginPage,
+        SCase{"LoginPage", EBuiltinAddress::LoginPage,
               std::string("https://") + kHostMicro + "/client/index/qlzt/?from=1_33_0_0_2578_wdqlzt",
               kMoved + "/client/index/qlzt/?from=1_33_0_0_2578_wdqlzt"},
-        SCase{EBuiltinAddress::PlayEntryPrefix, std::string("http://") + kHostPlay + "/webgameapi/index/",
-              kMoved + "/webgameapi/index/"},
-        SCase{EBuiltinAddress::RemoteConfig, std::string("https://") + kHostMicro + "/qlzt/xml.php",
-              kMoved + "/qlzt/xml.php"}));
+        SCase{"PlayEntryPrefix", EBuiltinAddress::PlayEntryPrefix,
+              std::string("http://") + kHostPlay + "/webgameapi/index/", kMoved + "/webgameapi/index/"},
+        SCase{"RemoteConfig", EBuiltinAddress::RemoteConfig,
+              std::string("https://") + kHostMicro + "/qlzt/xml.php", kMoved + "/qlzt/xml.php"}),
+    [](const testing::TestParamInfo<SCase>& info) { return std::string(info.param.pszName); });
 
 TEST(BuiltinAddress, MalformedOriginsLeaveTheBuiltInHosts) {
   const std::wstring strBuiltin = Str(BuiltinAddressFor(EBuiltinAddress::OfficialSite, nullptr));

@@ -5,15 +5,16 @@
 #include <optional>
 #include <string>
 
-#include "support/ScratchFolder.h"
 #include "app/Startup.h"
+#include "support/ScratchFolder.h"
+#include "support/WideText.h"
 #include "win32/kernel.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+using testtext::Wide;
 
 std::wstring ReadIni(const std::string& strPath, const wchar_t* pszSection, const wchar_t* pszKey) {
   WCHAR szValue[64] = {};
@@ -61,6 +62,8 @@ struct SRunCase {
   std::wstring strExpected;
 };
 
+void PrintTo(const SRunCase& c, std::ostream* os) { *os << c.pszName; }
+
 class RunCountCases : public ConfigIni, public testing::WithParamInterface<SRunCase> {};
 
 TEST_P(RunCountCases, CountsTheStart) {
@@ -90,6 +93,8 @@ struct SClearCase {
   bool bCleaned;
   std::wstring strAfter;
 };
+
+void PrintTo(const SClearCase& c, std::ostream* os) { *os << c.pszName; }
 
 class ClearCacheCases : public ConfigIni, public testing::WithParamInterface<SClearCase> {};
 

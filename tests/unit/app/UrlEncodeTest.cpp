@@ -33,6 +33,8 @@ struct SCase {
   std::string strExpected;
 };
 
+void PrintTo(const SCase& c, std::ostream* os) { *os << c.pszName; }
+
 class UrlEncodeCases : public testing::TestWithParam<SCase> {};
 
 TEST_P(UrlEncodeCases, EncodesAsExpected) {

@@ -129,7 +129,11 @@ TEST_P(AesUnknownMode, ActsAsEcb) {
   EXPECT_EQ(ToHex(Crypt(odd, false, sealed, GetParam())), ToHex(plain));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AesUnknownMode, ::testing::Values(3, 7, -1, 255));
+INSTANTIATE_TEST_SUITE_P(Modes, AesUnknownMode, ::testing::Values(3, 7, -1, 255),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param < 0 ? "ModeMinus" + std::to_string(-info.param)
+                                                 : "Mode" + std::to_string(info.param);
+                         });
 
 TEST_F(AesCbcFixture, NullChainStartsFromAZeroBlock) {
   AES zero = Keyed(m_strKey, std::string(16, '\0'), 16);
@@ -192,6 +196,8 @@ struct CBadKey {
   int keyLength;
   int blockSize;
 };
+
+void PrintTo(const CBadKey& c, std::ostream* os) { *os << c.name; }
 
 const CBadKey kBadKeys[] = {
     {"NullKey", true, 16, 16},      {"KeyLength0", false, 0, 16},

@@ -28,6 +28,8 @@ struct CKnownAnswer {
   const char* cipher;
 };
 
+void PrintTo(const CKnownAnswer& c, std::ostream* os) { *os << c.name; }
+
 // Rijndael's own examples use one key and one plaintext, cut to each length.
 constexpr const char* kKey16 = "2b7e151628aed2a6abf7158809cf4f3c";
 constexpr const char* kKey24 = "2b7e151628aed2a6abf7158809cf4f3c762e7160f38b4da5";
@@ -109,6 +111,8 @@ struct COpensslMode {
   const EVP_CIPHER* (*cipher)();
   int keyLength;
 };
+
+void PrintTo(const COpensslMode& c, std::ostream* os) { *os << c.name; }
 
 const COpensslMode kOpensslModes[] = {
     {"Ecb128", AES::kModeEcb, EVP_aes_128_ecb, 16},

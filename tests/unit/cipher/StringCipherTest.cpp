@@ -1,5 +1,3 @@
-#include "app/StringCipher.h"
-
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -7,6 +5,8 @@
 #include <string>
 
 #include "app/Base64.h"
+#include "app/StringCipher.h"
+#include "support/CaseName.h"
 #include "unit/cipher/CipherTestUtil.h"
 #include "zqgame/BuildSettings.h"
 
@@ -29,6 +29,8 @@ struct CVector {
   const char* encoded;
 };
 
+void PrintTo(const CVector& c, std::ostream* os) { *os << '"' << c.plain << '"'; }
+
 // RFC 4648, section 10.
 const CVector kRfcVectors[] = {
     {"", ""},
@@ -50,7 +52,10 @@ TEST_P(Base64Rfc, DecodesBackToTheBytes) {
   EXPECT_EQ(Base64Decode(GetParam().encoded), GetParam().plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vectors, Base64Rfc, ::testing::ValuesIn(kRfcVectors));
+INSTANTIATE_TEST_SUITE_P(Vectors, Base64Rfc, ::testing::ValuesIn(kRfcVectors),
+                         [](const ::testing::TestParamInfo<CVector>& info) {
+                           return CaseName(info.param.plain);
+                         });
 
 // The last two letters of the alphabet and the high bits are where a wrong table shows.
 TEST(Base64, EveryByteValueRoundTripsAndMatchesOpenssl) {
@@ -68,22 +73,26 @@ TEST(Base64, EveryByteValueRoundTripsAndMatchesOpenssl) {
 TEST(Base64, NullDataEncodesToEmpty) { EXPECT_EQ(Base64Encode(nullptr, 5), ""); }
 
 struct CDecodeCase {
+  const char* name;
   const char* text;
   std::string expected;
 };
 
+void PrintTo(const CDecodeCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 const CDecodeCase kDecodeCases[] = {
-    {"Zm9v=YmFy", "foo"},            // stops at the first '='
-    {"Zm=9v", "f"},                  // '=' inside a group: the two characters before give one byte
-    {"Zg==Zm9v", "f"},               // nothing after the padding is read
-    {"Zm9v YmFy", "foo"},            // a space is outside the alphabet
-    {"Zm9vYmFy\r\n", "foobar"},      // so is a trailing line break
-    {"Zm9v-_", "foo"},               // the URL-safe letters are not this alphabet's
-    {"*Zm9v", ""},                   // a foreign first character yields nothing
-    {"Zm9", "fo"},                   // three characters without padding give two bytes
-    {"Zm", "f"},                     // two give one
-    {"Zm9vY", "foo"},                // a lone final character gives nothing
-    {"AAAA", std::string(3, '\0')},  // NUL bytes are kept
+    {"StopsAtTheFirstPad", "Zm9v=YmFy", "foo"},
+    // The two characters before a '=' inside a group give one byte.
+    {"PadInsideAGroup", "Zm=9v", "f"},
+    {"NothingAfterThePadding", "Zg==Zm9v", "f"},
+    {"SpaceIsForeign", "Zm9v YmFy", "foo"},
+    {"TrailingLineBreakIsForeign", "Zm9vYmFy\r\n", "foobar"},
+    {"UrlSafeLettersAreForeign", "Zm9v-_", "foo"},
+    {"ForeignFirstCharacterYieldsNothing", "*Zm9v", ""},
+    {"ThreeCharactersGiveTwoBytes", "Zm9", "fo"},
+    {"TwoCharactersGiveOneByte", "Zm", "f"},
+    {"LoneFinalCharacterGivesNothing", "Zm9vY", "foo"},
+    {"NulBytesAreKept", "AAAA", std::string(3, '\0')},
 };
 
 class Base64Decoding : public ::testing::TestWithParam<CDecodeCase> {};
@@ -92,7 +101,7 @@ TEST_P(Base64Decoding, KeepsWholeBytesUpToTheFirstForeignCharacter) {
   EXPECT_EQ(ToHex(Base64Decode(GetParam().text)), ToHex(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Base64Decoding, ::testing::ValuesIn(kDecodeCases));
+INSTANTIATE_TEST_SUITE_P(Texts, Base64Decoding, ::testing::ValuesIn(kDecodeCases), ByCaseName());
 
 // ---------------------------------------------------------------------------------------
 // The string cipher. The build key and IV: the string cipher must agree with any standard
@@ -197,6 +206,8 @@ struct CPadCase {
   std::string plain;
   std::string expected;
 };
+
+void PrintTo(const CPadCase& c, std::ostream* os) { *os << c.name; }
 
 const CPadCase kPadCases[] = {
     {"TwoBytePadRemoved", std::string("0123456789abcd\x02\x02", 16), "0123456789abcd"},

@@ -10,6 +10,7 @@
 
 #include "KitTestSupport.h"
 #include "kit/UIlib.h"
+#include "support/CaseName.h"
 #include "win32/strings.h"
 
 using namespace DuiLib;
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // "&#x</a>x1;" is one character reference to the parser: no element closes.
                       BadLayout{"nesting behind references that look like end tags",
                                 "<Window>" + Repeat("<a>&#x</a>x1;", 40000)}),
-    [](const ::testing::TestParamInfo<BadLayout>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<BadLayout>& info) { return CaseName(info.param.what); });
 
 TEST(LayoutDepth, NestingUpToTheLimitBuildsAndCommentsAndQuotesDoNotCount) {
   const std::string ok = Deep(CDialogBuilder::kMaxDepth - 1);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kit/DuiString.h"
+#include "support/CaseName.h"
 
 using DuiLib::CDuiString;
 
@@ -50,7 +51,10 @@ TEST_P(DuiStringLength, TextSurvivesConstructionCopyMoveAndStaysInlineUpTo63) {
   EXPECT_EQ(std::wstring(moved), L"reused");
 }
 
-INSTANTIATE_TEST_SUITE_P(AcrossTheInlineLimit, DuiStringLength, ::testing::Values(0, 1, 62, 63, 64, 65, 500));
+INSTANTIATE_TEST_SUITE_P(AcrossTheInlineLimit, DuiStringLength, ::testing::Values(0, 1, 62, 63, 64, 65, 500),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Length" + std::to_string(info.param);
+                         });
 
 TEST(DuiStringGrowth, AppendingOneByOneCrossesIntoTheHeapAndBack) {
   CDuiString s;
@@ -113,7 +117,10 @@ TEST_P(DuiStringAlias, OperationsTakeTheirOwnTextAsArgument) {
   EXPECT_EQ(std::wstring(s), text.substr(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(InlineAndHeap, DuiStringAlias, ::testing::Values(10, 63, 80));
+INSTANTIATE_TEST_SUITE_P(InlineAndHeap, DuiStringAlias, ::testing::Values(10, 63, 80),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Length" + std::to_string(info.param);
+                         });
 
 // --- Format -------------------------------------------------------------------------------
 
@@ -142,6 +149,7 @@ TEST(DuiStringFormat, FormatHasNoLengthLimitAndSmallFormatStopsAt63) {
 // --- Search and pieces --------------------------------------------------------------------------
 
 struct FindCase {
+  const char* name;
   const wchar_t* text;
   const wchar_t* needle;  // one character when ch is set
   wchar_t ch;
@@ -149,9 +157,7 @@ struct FindCase {
   int nExpected;
 };
 
-void PrintTo(const FindCase& c, std::ostream* os) {
-  *os << testing::PrintToString(std::wstring(c.text)) << " from " << c.iPos;
-}
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 
 class DuiStringFind : public ::testing::TestWithParam<FindCase> {};
 
@@ -161,15 +167,22 @@ TEST_P(DuiStringFind, FindsTheFirstMatchAtOrAfterThePosition) {
   EXPECT_EQ(c.ch ? s.Find(c.ch, c.iPos) : s.Find(c.needle, c.iPos), c.nExpected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DuiStringFind,
-    ::testing::Values(FindCase{L"a/b/c", nullptr, L'/', 0, 1}, FindCase{L"a/b/c", nullptr, L'/', 2, 3},
-                      FindCase{L"a/b/c", nullptr, L'x', 0, -1}, FindCase{L"a/b/c", nullptr, L'/', 5, -1},
-                      FindCase{L"a/b/c", nullptr, L'/', 6, -1}, FindCase{L"a/b/c", nullptr, L'/', -1, -1},
-                      FindCase{L"abcabc", L"bc", 0, 0, 1}, FindCase{L"abcabc", L"bc", 0, 2, 4},
-                      FindCase{L"abcabc", L"cab", 0, 0, 2}, FindCase{L"abcabc", L"abcd", 0, 0, -1},
-                      FindCase{L"abc", L"", 0, 1, 1}, FindCase{L"abc", nullptr, 0, 0, -1},
-                      FindCase{L"abc", L"a", 0, 99, -1}));
+INSTANTIATE_TEST_SUITE_P(Table, DuiStringFind,
+                         ::testing::Values(FindCase{"CharFromTheStart", L"a/b/c", nullptr, L'/', 0, 1},
+                                           FindCase{"CharFromAMatch", L"a/b/c", nullptr, L'/', 2, 3},
+                                           FindCase{"CharMissing", L"a/b/c", nullptr, L'x', 0, -1},
+                                           FindCase{"CharFromTheEnd", L"a/b/c", nullptr, L'/', 5, -1},
+                                           FindCase{"CharFromPastTheEnd", L"a/b/c", nullptr, L'/', 6, -1},
+                                           FindCase{"CharFromANegativePosition", L"a/b/c", nullptr, L'/', -1,
+                                                    -1},
+                                           FindCase{"TextFromTheStart", L"abcabc", L"bc", 0, 0, 1},
+                                           FindCase{"TextFromInsideTheFirstMatch", L"abcabc", L"bc", 0, 2, 4},
+                                           FindCase{"TextAcrossARepeat", L"abcabc", L"cab", 0, 0, 2},
+                                           FindCase{"TextRunningPastTheEnd", L"abcabc", L"abcd", 0, 0, -1},
+                                           FindCase{"EmptyTextMatchesAtThePosition", L"abc", L"", 0, 1, 1},
+                                           FindCase{"NullText", L"abc", nullptr, 0, 0, -1},
+                                           FindCase{"TextFromFarPastTheEnd", L"abc", L"a", 0, 99, -1}),
+                         ByCaseName());
 
 TEST(DuiStringFind, ReverseFindGivesTheLastMatch) {
   CDuiString s(L"/opt/zq/ZQGame");

@@ -11,6 +11,7 @@
 
 #include "kit/UIManager.h"
 #include "kit/UIResourceManager.h"
+#include "support/WideText.h"
 
 namespace kittest {
 
@@ -284,7 +285,7 @@ namespace kittest {
 
 void KitResourceTest::SetUpSkin() {
   const std::string folder = SkinFolder();
-  DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(folder.begin(), folder.end()).c_str());
+  DuiLib::CPaintManagerUI::SetResourcePath(testtext::Wide(folder).c_str());
   DuiLib::CPaintManagerUI::SetResourceType(DuiLib::UILIB_FILE);
 }
 

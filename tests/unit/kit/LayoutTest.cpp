@@ -7,6 +7,8 @@
 
 #include "KitTestSupport.h"
 #include "kit/UIlib.h"
+#include "support/CaseName.h"
+#include "support/WideText.h"
 
 using namespace DuiLib;
 
@@ -50,7 +52,7 @@ TEST_P(FlowLayout, PlacesEveryChildAtItsExactRectangle) {
   LaidOut w(c.xml, c.cx, c.cy);
   ASSERT_TRUE(w.built) << c.what;
   for (const auto& [name, rect] : c.expected) {
-    EXPECT_EQ(w.Pos(name.c_str()), rect) << c.what << ": " << std::string(name.begin(), name.end());
+    EXPECT_EQ(w.Pos(name.c_str()), rect) << c.what << ": " << testtext::Utf8(name);
   }
 }
 
@@ -130,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
             60,
             300,
             {{L"t", "0,150,60,189"}, {L"u", "0,190,60,244"}, {L"v", "0,245,30,300"}}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return CaseName(info.param.what); });
 
 class SkinLayout : public kittest::KitResourceTest {};
 

@@ -7,6 +7,7 @@
 #include "KitTestSupport.h"
 #include "kit/UIManager.h"
 #include "kit/UIResourceManager.h"
+#include "support/WideText.h"
 
 using namespace DuiLib;
 
@@ -87,7 +88,7 @@ TEST_F(ResourceSettings, AZipFileUnderTheResourcePathIsReadIntoMemory) {
     fclose(pFile);
   }
   const std::string folder = testing::TempDir();
-  CPaintManagerUI::SetResourcePath(std::wstring(folder.begin(), folder.end()).c_str());
+  CPaintManagerUI::SetResourcePath(testtext::Wide(folder).c_str());
   CPaintManagerUI::SetResourceType(UILIB_ZIP);
   ASSERT_TRUE(CPaintManagerUI::SetResourceZip(L"kit_skin_test.zip"));
   std::remove(path.c_str());  // held in memory: the file is no longer needed

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "KitTestSupport.h"
 #include "kit/ZipArchive.h"
+#include "support/CaseName.h"
 
 using DuiLib::CZipArchive;
 using kittest::MakeZip;
@@ -90,6 +92,8 @@ struct Damage {
   std::function<void(std::string&, const ZipLayout&)> apply;
 };
 
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
+
 class ZipArchiveDamage : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(ZipArchiveDamage, DamagedEntryReadsAsMissingAndOthersStayReadable) {
@@ -126,13 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"unknown method",
                [](std::string& z, const ZipLayout& l) { Put16(z, l.centralHeader + 10, 12); }},
         Damage{"local signature", [](std::string& z, const ZipLayout& l) { z[l.localHeader] = 'X'; }}),
-    [](const ::testing::TestParamInfo<Damage>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    [](const ::testing::TestParamInfo<Damage>& info) { return CaseName(info.param.what); });
 
 TEST(ZipArchive, StoredEntryWhoseSizesDisagreeIsRefused) {
   std::vector<ZipLayout> layout;

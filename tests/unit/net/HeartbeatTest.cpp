@@ -11,6 +11,7 @@
 #include "TestHttpServer.h"
 #include "app/ClientContext.h"
 #include "net/Heartbeat.h"
+#include "support/WideText.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ const std::string kUid = "12345";
 const std::string kMac = "00%3A1A%3A2B%3A3C%3A4D%3A5E%2300%3A50%3A56%3AC0%3A00%3A08";
 const std::string kToken = "tok-SECRET-7f3a";
 
-std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring W(const std::string& s) { return testtext::Wide(s); }
 
 // Lets the test hold the server's answer: a handler passing a closed gate waits there, so the
 // client's request stays in flight until the test opens it.
@@ -116,8 +117,7 @@ TEST_F(HeartbeatTest, NothingIsSentWhileLoggedOutAndTheNextFifthTickAfterLoginSe
 TEST_F(HeartbeatTest, UsesTheAddressTheRemoteConfigurationGave) {
   CTestHttpServer config;
   const std::wstring strHeart = m_server.Url("/remote/h");
-  config.Serve("/xml.php",
-               "<r><url heart=\"" + std::string(strHeart.begin(), strHeart.end()) + "\"/></r>");
+  config.Serve("/xml.php", "<r><url heart=\"" + testtext::Utf8(strHeart) + "\"/></r>");
   ASSERT_TRUE(config.Start());
   m_context.LoadRemoteConfig(config.Url("/xml.php").c_str());
 

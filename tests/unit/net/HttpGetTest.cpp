@@ -9,8 +9,9 @@
 #include <thread>
 
 #include "TestHttpServer.h"
-#include "support/ScratchFolder.h"
 #include "net/HttpGet.h"
+#include "support/ScratchFolder.h"
+#include "support/WideText.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST(HttpGet, FollowsRedirectsToTheFinalBody) {
   });
   // To another host (port), as a service moving its configuration elsewhere would.
   server.Get("/moved", [&strFinal](const httplib::Request&, httplib::Response& response) {
-    response.set_redirect(std::string(strFinal.begin(), strFinal.end()), 302);
+    response.set_redirect(testtext::Utf8(strFinal), 302);
   });
   ASSERT_TRUE(server.Start());
   EXPECT_EQ(HttpGet(server.Url("/old").c_str()), "arrived");

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "TestHttpServer.h"
+#include "support/WideText.h"
 #include "win32/kernel.h"
 #include "win32/wininet.h"
 
@@ -292,7 +293,7 @@ TEST(InternetOpenW, PreconfiguredUsesTheEnvironmentsProxyAndDirectNever) {
   ASSERT_TRUE(InternetReadFile(viaProxy.Get(), buffer, sizeof(buffer), &cbRead));
   EXPECT_EQ(std::string(buffer, cbRead), "from the proxy");
   ASSERT_EQ(proxy.RequestCount(), 1u);
-  EXPECT_EQ(proxy.Requests()[0].strTarget, std::string(strTarget.begin(), strTarget.end()));
+  EXPECT_EQ(proxy.Requests()[0].strTarget, testtext::Utf8(strTarget));
 
   CInternetHandle direct(InternetOpenW(nullptr, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
   CInternetHandle notViaProxy(OpenUrl(direct.Get(), strTarget));

@@ -10,10 +10,11 @@
 #include "TestHttpServer.h"
 #include "app/BuiltinAddresses.h"
 #include "app/ClientContext.h"
+#include "support/WideText.h"
 
 namespace {
 
-std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring W(const std::string& s) { return testtext::Wide(s); }
 
 // The six addresses the configuration may replace, in the document's attribute order.
 struct SAddresses {

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/WideText.h"
+
 namespace {
 
 // Bypasses any proxy of the environment for the test servers; libcurl reads it per request.
@@ -42,9 +44,7 @@ int BindLocal(int* pnPort) {
   return nSocket;
 }
 
-std::wstring Widen(const std::string& strAscii) {
-  return std::wstring(strAscii.begin(), strAscii.end());
-}
+std::wstring Widen(const std::string& strAscii) { return testtext::Wide(strAscii); }
 
 }  // namespace
 

@@ -9,12 +9,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "runtime/cef_app.h"
+#include "support/RuntimeReport.h"
 
 extern char** environ;
 
@@ -87,16 +88,6 @@ int RunSelf(const std::vector<std::string>& extraArgs, const std::string& strRep
   return WEXITSTATUS(nStatus);
 }
 
-std::map<std::string, std::string> ReadReport(const std::string& strPath) {
-  std::map<std::string, std::string> values;
-  std::ifstream in(strPath);
-  for (std::string line; std::getline(in, line);) {
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return values;
-}
-
 struct RoleCase {
   const char* name;
   std::vector<std::string> args;
@@ -115,13 +106,11 @@ TEST_P(SubProcessRole, RoleIsTakenFromTheProcessCommandLine) {
   const RoleCase& c = GetParam();
   if (const char* pszReport = std::getenv(kChildReport)) RunAsSubProcess(pszReport, c.bWithApp);
 
-  char szPath[] = "/tmp/zq-role-XXXXXX";
-  const int fd = mkstemp(szPath);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  ASSERT_EQ(RunSelf(c.args, szPath), 0);
-  std::map<std::string, std::string> report = ReadReport(szPath);
-  std::remove(szPath);
+  const std::string strPath = MakeTempPath("zq-role-XXXXXX", false);
+  ASSERT_FALSE(strPath.empty());
+  ASSERT_EQ(RunSelf(c.args, strPath), 0);
+  RuntimeReport report = ReadRuntimeReport(strPath);
+  std::remove(strPath.c_str());
 
   const bool bSubProcess = c.nResult == 0;
   EXPECT_EQ(report["result"], std::to_string(c.nResult));

@@ -9,6 +9,7 @@
 
 #include "runtime/cef_app.h"
 #include "runtime/cef_runtime_probe.h"
+#include "support/RuntimeReport.h"
 
 namespace {
 
@@ -16,12 +17,10 @@ namespace {
 class ShutdownReport : public ::testing::Test {
  protected:
   void SetUp() override {
-    char szPath[] = "/tmp/zq-report-XXXXXX";
-    const int fd = mkstemp(szPath);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    std::remove(szPath);
-    m_strPath = szPath;
+    // A free name: the tests tell a written report from none.
+    m_strPath = MakeTempPath("zq-report-XXXXXX", false);
+    ASSERT_FALSE(m_strPath.empty());
+    std::remove(m_strPath.c_str());
   }
   void TearDown() override {
     unsetenv("ZQGAME_RUNTIME_REPORT");

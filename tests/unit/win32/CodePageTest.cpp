@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -41,14 +42,13 @@ std::string ToBytes(UINT nCodePage, const std::wstring& text, LPCSTR pszDefault 
 }
 
 struct DecodeCase {
+  const char* name;
   const char* bytes;
   const wchar_t* text;
   bool bValid;
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) {
-  *os << ::testing::PrintToString(std::string(c.bytes));
-}
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class Utf8Decode : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -68,16 +68,19 @@ TEST_P(Utf8Decode, ReplacesEachIllFormedSubsequenceOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8Decode,
-    ::testing::Values(DecodeCase{"plain", L"plain", true}, DecodeCase{"\xC3\xA4", L"\u00E4", true},
-                      DecodeCase{"\xE4\xB8\xAD", L"\u4E2D", true},
-                      DecodeCase{"\xF0\x9F\x98\x80", L"\U0001F600", true},
-                      DecodeCase{"\xFF", L"\uFFFD", false}, DecodeCase{"a\xC3", L"a\uFFFD", false},
-                      DecodeCase{"\xE4\xB8", L"\uFFFD", false},
-                      DecodeCase{"\xE4\xB8x", L"\uFFFDx", false},
-                      DecodeCase{"\xC0\xAF", L"\uFFFD\uFFFD", false},
-                      DecodeCase{"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD", false},
-                      DecodeCase{"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD", false},
-                      DecodeCase{"\x80\xBF", L"\uFFFD\uFFFD", false}));
+    ::testing::Values(DecodeCase{"Ascii", "plain", L"plain", true},
+                      DecodeCase{"TwoBytes", "\xC3\xA4", L"\u00E4", true},
+                      DecodeCase{"ThreeBytes", "\xE4\xB8\xAD", L"\u4E2D", true},
+                      DecodeCase{"FourBytes", "\xF0\x9F\x98\x80", L"\U0001F600", true},
+                      DecodeCase{"ByteNeverInUtf8", "\xFF", L"\uFFFD", false},
+                      DecodeCase{"TruncatedAtTheEnd", "a\xC3", L"a\uFFFD", false},
+                      DecodeCase{"TruncatedThreeBytes", "\xE4\xB8", L"\uFFFD", false},
+                      DecodeCase{"TruncatedBeforeACharacter", "\xE4\xB8x", L"\uFFFDx", false},
+                      DecodeCase{"Overlong", "\xC0\xAF", L"\uFFFD\uFFFD", false},
+                      DecodeCase{"EncodedSurrogate", "\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD", false},
+                      DecodeCase{"AboveUnicode", "\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD", false},
+                      DecodeCase{"LoneContinuationBytes", "\x80\xBF", L"\uFFFD\uFFFD", false}),
+    ByCaseName());
 
 TEST(CodePage, MinusOneLengthIncludesTerminator) {
   wchar_t wide[8];
@@ -195,7 +198,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LegacyCodePage,
                          ::testing::Values(LegacyCase{1252, "caf\xE9 \x80", L"caf\u00E9 \u20AC"},
                                            LegacyCase{936, "\xD6\xD0\xCE\xC4", L"\u4E2D\u6587"},
                                            LegacyCase{932, "\x93\xFA\x96\x7B", L"\u65E5\u672C"},
-                                           LegacyCase{28591, "\xE9", L"\u00E9"}));
+                                           LegacyCase{28591, "\xE9", L"\u00E9"}),
+                         [](const ::testing::TestParamInfo<LegacyCase>& info) {
+                           return "CodePage" + std::to_string(info.param.nCodePage);
+                         });
 
 TEST(CodePage, UnrepresentableCharactersTakeTheDefault) {
   BOOL bUsed = FALSE;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "AnsiText.h"
 #include "support/ScratchFolder.h"
 #include "win32/kernel.h"
 
@@ -29,7 +30,14 @@ std::string CaptureStandardError(void (*write)()) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Narrow messages are in the ANSI code page (the locale's character set) and reach standard
+// error as UTF-8, so the narrow message is made in the code page and comes out the same in any
+// locale that holds its characters.
 TEST(DebugOutput, WrittenOnlyWhenSwitchedOn) {
+  bool bLossy = false;
+  static std::string s_narrow;
+  s_narrow = AnsiText(L"a\u00E4\n", &bLossy);
+  if (bLossy) GTEST_SKIP() << "the locale's character set has no \"\u00E4\"";
   struct Case {
     const char* value;  // nullptr: unset
     bool bWritten;
@@ -44,7 +52,7 @@ TEST(DebugOutput, WrittenOnlyWhenSwitchedOn) {
       unsetenv("ZQGAME_DEBUG");
     const std::string output = CaptureStandardError([] {
       OutputDebugStringW(L"w\u4E2D\n");
-      OutputDebugStringA("a\xC3\xA4\n");
+      OutputDebugStringA(s_narrow.c_str());
     });
     EXPECT_EQ(output, c.bWritten ? "w\xE4\xB8\xAD\na\xC3\xA4\n" : "")
         << (c.value ? c.value : "unset");

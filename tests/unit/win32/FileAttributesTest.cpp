@@ -5,11 +5,12 @@
 #include <string>
 
 #include "support/ScratchFolder.h"
+#include "support/WideText.h"
 #include "win32/kernel.h"
 
 namespace {
 
-std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::wstring Widen(const std::string& utf8) { return testtext::Wide(utf8); }
 
 class FileAttributes : public ::testing::Test {
  protected:

@@ -86,14 +86,13 @@ std::vector<std::wstring> SplitLikeWindows(const std::wstring& line) {
 }
 
 struct CommandLineCase {
+  const char* name;
   std::vector<std::string> argv;
   std::vector<std::wstring> expected;  // what a Windows parser reads back
   std::wstring exactLine;              // checked when not empty
 };
 
-void PrintTo(const CommandLineCase& c, std::ostream* os) {
-  *os << ::testing::PrintToString(c.argv);
-}
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
@@ -127,22 +126,25 @@ TEST_P(CommandLine, WindowsParserReadsBackTheArguments) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     ::testing::Values(
-        CommandLineCase{{"prog", "plain", "a b", ""},
+        CommandLineCase{"BlanksAndEmptyArgumentsAreQuoted",
+                        {"prog", "plain", "a b", ""},
                         {L"prog", L"plain", L"a b", L""},
                         L"prog plain \"a b\" \"\""},
-        CommandLineCase{
-            {"my program", "tab\there", "back\\slash", "quote\"inside", "trail\\", "two words\\",
-             "\\\\\"", "mixed \\\"q\\"},
-            {L"my program", L"tab\there", L"back\\slash", L"quote\"inside", L"trail\\",
-             L"two words\\", L"\\\\\"", L"mixed \\\"q\\"},
-            L"\"my program\" \"tab\there\" back\\slash quote\\\"inside trail\\ \"two words\\\\\" "
-            L"\\\\\\\\\\\" \"mixed \\\\\\\"q\\\\\""},
+        CommandLineCase{"BackslashesAndQuotesAreEscapedOnlyWhereTheyMatter",
+                        {"my program", "tab\there", "back\\slash", "quote\"inside", "trail\\", "two words\\",
+                         "\\\\\"", "mixed \\\"q\\"},
+                        {L"my program", L"tab\there", L"back\\slash", L"quote\"inside", L"trail\\",
+                         L"two words\\", L"\\\\\"", L"mixed \\\"q\\"},
+                        L"\"my program\" \"tab\there\" back\\slash quote\\\"inside trail\\ \"two words\\\\\" "
+                        L"\\\\\\\\\\\" \"mixed \\\\\\\"q\\\\\""},
         // A quote cannot be part of the program name, and bytes that are not UTF-8 read as U+FFFD.
-        CommandLineCase{{"odd\"name", "\xC3\xBCn\xC3\xAF",
+        CommandLineCase{"QuoteInTheProgramAndBytesThatAreNotUtf8",
+                        {"odd\"name", "\xC3\xBCn\xC3\xAF",
                          "\xFF"
                          "x"},
                         {L"oddname", L"\u00FCn\u00EF", L"\uFFFDx"},
-                        L""}));
+                        L""}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, IsBuiltOnce) { EXPECT_EQ(GetCommandLineW(), GetCommandLineW()); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/ScratchFolder.h"
+#include "support/WideText.h"
 #include "win32/kernel.h"
 #include "win32/tlhelp32.h"
 
@@ -116,7 +117,7 @@ TEST_F(Processes, StartedProcessesAppearInPidOrderWithTheirImages) {
   for (size_t i = 1; i < entries.size(); ++i)
     EXPECT_LT(entries[i - 1].th32ProcessID, entries[i].th32ProcessID) << "not in pid order";
 
-  std::wstring strRoot = fs::path(m_folder / "").wstring();
+  std::wstring strRoot = testtext::Wide(m_folder / "");
   for (const SChild& c : children) {
     const PROCESSENTRY32W* pEntry = FindPid(entries, static_cast<DWORD>(c.pid));
     ASSERT_NE(pEntry, nullptr) << c.strRelative;
@@ -176,7 +177,7 @@ TEST_F(Processes, ImageNameMustFitWithItsTerminator) {
   ASSERT_TRUE(m_folder.Valid());
   pid_t pid = Start("fit/zqsleep");
   ASSERT_GT(pid, 0);
-  std::wstring strPath = fs::path(m_folder / "fit/zqsleep").wstring();
+  std::wstring strPath = testtext::Wide(m_folder / "fit/zqsleep");
   DWORD nLength = static_cast<DWORD>(strPath.size());
   DWORD dwResult = 99;
   EXPECT_EQ(ImagePath(static_cast<DWORD>(pid), nLength, &dwResult), L"");
@@ -230,7 +231,8 @@ TEST(OpenProcess, KernelThreadHasNoImage) {
 }
 
 TEST(OpenProcess, OwnImageIsTheExecutable) {
-  EXPECT_EQ(ImagePath(static_cast<DWORD>(getpid())), fs::read_symlink("/proc/self/exe").wstring());
+  EXPECT_EQ(ImagePath(static_cast<DWORD>(getpid())),
+            testtext::Wide(fs::read_symlink("/proc/self/exe").string()));
 }
 
 }  // namespace

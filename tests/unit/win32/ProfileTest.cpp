@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/ScratchFolder.h"
+#include "support/WideText.h"
 #include "win32/kernel.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::wstring Widen(const std::string& utf8) { return testtext::Wide(utf8); }
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -61,16 +63,14 @@ class ProfileFile : public ::testing::Test {
 // --- Reading -------------------------------------------------------------------------------
 
 struct ReadCase {
+  const char* name;
   const wchar_t* section;
   const wchar_t* key;
   const wchar_t* fallback;
   const wchar_t* expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) {
-  *os << "[" << ::testing::PrintToString(std::wstring(c.section)) << "] "
-      << ::testing::PrintToString(std::wstring(c.key));
-}
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class ProfileRead : public ProfileFile, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -101,25 +101,27 @@ TEST_P(ProfileRead, FindsValueOrDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileRead,
-    ::testing::Values(ReadCase{L"General", L"Name", L"d", L"Value One"},
-                      ReadCase{L"GENERAL", L"nAmE", L"d", L"Value One"},
-                      ReadCase{L"  General ", L" Name\t", L"d", L"Value One"},
-                      ReadCase{L"General", L"Quoted", L"d", L"  padded  "},
-                      ReadCase{L"General", L"Single", L"d", L"x"},
-                      ReadCase{L"General", L"Mismatched", L"d", L"\"abc'"},
-                      ReadCase{L"General", L"Empty", L"d", L""},
-                      ReadCase{L"General", L"Lonely line without equals", L"d", L"d"},
-                      ReadCase{L"General", L";Commented", L"d", L"d"},
-                      ReadCase{L"General", L"Dup", L"d", L"first"},
-                      ReadCase{L"General", L"Equation", L"d", L"a=b"},
-                      ReadCase{L"General", L"Unicode", L"d", L"\u4E2D\u6587"},
-                      ReadCase{L"General", L"Other", L"d", L"d"},
-                      ReadCase{L"", L"Orphan", L"d", L"d"},
-                      ReadCase{L"Spaced Section", L"Indented Key", L"d", L"tabbed"},
-                      ReadCase{L"Missing", L"Name", L"fallback", L"fallback"},
-                      ReadCase{L"General", L"Missing", L"fallback  ", L"fallback"},
-                      ReadCase{L"General", L"Missing", L"  lead", L"  lead"},
-                      ReadCase{L"General", L"Missing", nullptr, L""}));
+    ::testing::Values(
+        ReadCase{"Trimmed", L"General", L"Name", L"d", L"Value One"},
+        ReadCase{"SectionAndKeyIgnoreCase", L"GENERAL", L"nAmE", L"d", L"Value One"},
+        ReadCase{"NamesAreTrimmed", L"  General ", L" Name\t", L"d", L"Value One"},
+        ReadCase{"DoubleQuotesGoKeepingBlanks", L"General", L"Quoted", L"d", L"  padded  "},
+        ReadCase{"SingleQuotesGo", L"General", L"Single", L"d", L"x"},
+        ReadCase{"MismatchedQuotesStay", L"General", L"Mismatched", L"d", L"\"abc'"},
+        ReadCase{"EmptyValue", L"General", L"Empty", L"d", L""},
+        ReadCase{"LineWithoutEqualsIsNoKey", L"General", L"Lonely line without equals", L"d", L"d"},
+        ReadCase{"CommentIsNoKey", L"General", L";Commented", L"d", L"d"},
+        ReadCase{"FirstDuplicateWins", L"General", L"Dup", L"d", L"first"},
+        ReadCase{"ValueKeepsLaterEquals", L"General", L"Equation", L"d", L"a=b"},
+        ReadCase{"Utf8Value", L"General", L"Unicode", L"d", L"\u4E2D\u6587"},
+        ReadCase{"SecondCopyOfASectionIsNotRead", L"General", L"Other", L"d", L"d"},
+        ReadCase{"KeyBeforeAnySectionIsNotRead", L"", L"Orphan", L"d", L"d"},
+        ReadCase{"SpacedSectionAndIndentedKey", L"Spaced Section", L"Indented Key", L"d", L"tabbed"},
+        ReadCase{"MissingSectionGivesTheDefault", L"Missing", L"Name", L"fallback", L"fallback"},
+        ReadCase{"DefaultLosesTrailingBlanks", L"General", L"Missing", L"fallback  ", L"fallback"},
+        ReadCase{"DefaultKeepsLeadingBlanks", L"General", L"Missing", L"  lead", L"  lead"},
+        ReadCase{"NullDefaultIsEmpty", L"General", L"Missing", nullptr, L""}),
+    ByCaseName());
 
 TEST_F(ProfileFile, MissingFileReturnsDefaultAndCreatesNothing) {
   DWORD nCount = 0;
@@ -177,13 +179,12 @@ TEST_F(ProfileFile, NullNamesListSectionsAndKeys) {
 }
 
 struct IntCase {
+  const char* name;
   const char* value;
   UINT expected;
 };
 
-void PrintTo(const IntCase& c, std::ostream* os) {
-  *os << ::testing::PrintToString(std::string(c.value));
-}
+void PrintTo(const IntCase& c, std::ostream* os) { *os << c.name; }
 
 class ProfileInt : public ProfileFile, public ::testing::WithParamInterface<IntCase> {};
 
@@ -194,12 +195,15 @@ TEST_P(ProfileInt, ParsesLeadingNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileInt,
-                         ::testing::Values(IntCase{"42", 42},
-                                           IntCase{"  -7", static_cast<UINT>(-7)}, IntCase{"+5", 5},
-                                           IntCase{"0x1F", 31}, IntCase{"0XfF", 255},
-                                           IntCase{"12abc", 12}, IntCase{"abc", 0}, IntCase{"", 0},
-                                           IntCase{"\"9\"", 9}, IntCase{"0x", 0},
-                                           IntCase{"4294967297", 1}));
+                         ::testing::Values(IntCase{"Decimal", "42", 42},
+                                           IntCase{"NegativeAfterBlanks", "  -7", static_cast<UINT>(-7)},
+                                           IntCase{"Plus", "+5", 5}, IntCase{"Hex", "0x1F", 31},
+                                           IntCase{"HexUpperCasePrefix", "0XfF", 255},
+                                           IntCase{"LeadingDigits", "12abc", 12},
+                                           IntCase{"Letters", "abc", 0}, IntCase{"Empty", "", 0},
+                                           IntCase{"QuotesGo", "\"9\"", 9}, IntCase{"BarePrefix", "0x", 0},
+                                           IntCase{"WrapsAt32Bits", "4294967297", 1}),
+                         ByCaseName());
 
 TEST_F(ProfileFile, IntOfMissingKeyIsDefault) {
   WriteFile("[S]\nK=1\n");

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "AnsiText.h"
 #include "win32/strings.h"
 
 namespace {
 
 struct FormatCase {
-  const char* what;
+  const char* name;
+  const char* what;  // the arguments, as written
   const wchar_t* expected;
   std::function<int(wchar_t*, size_t)> format;
 };
@@ -30,31 +32,53 @@ TEST_P(WideFormat, FollowsTheWindowsRunTime) {
   EXPECT_EQ(std::wstring(buffer, static_cast<size_t>(nLength)), GetParam().expected);
 }
 
-#define CASE(expected, ...)                                                                     \
-  FormatCase {                                                                                  \
-#__VA_ARGS__, expected, [](wchar_t * b, size_t n) { return _snwprintf(b, n, __VA_ARGS__); } \
+#define CASE(name, expected, ...)                                                                    \
+  FormatCase {                                                                                       \
+    name, #__VA_ARGS__, expected, [](wchar_t* b, size_t n) { return _snwprintf(b, n, __VA_ARGS__); } \
   }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WideFormat,
-    ::testing::Values(
-        CASE(L"[wide \u4E2D]", L"[%s]", L"wide \u4E2D"), CASE(L"[\u00E4!]", L"[%S]", "\xC3\xA4!"),
-        CASE(L"\u00E4", L"%hs", "\xC3\xA4"), CASE(L"w-l", L"%ls-%ws", L"w", L"l"),
-        CASE(L"\u4E2Dx", L"%c%hc", L'\u4E2D', 'x'), CASE(L"nw", L"%C%lc", 'n', L'w'),
-        CASE(L"ab        |", L"%-10s|", L"ab"), CASE(L"        ab|", L"%10s|", L"ab"),
-        CASE(L"abc", L"%.3s", L"abcdef"), CASE(L"000ab", L"%05s", L"ab"),
-        CASE(L"abc", L"%.3S", kNotTerminated),
-        CASE(L"(null)", L"%s", static_cast<const wchar_t*>(nullptr)),
-        CASE(L"0A ff", L"%02X %x", 10, 255), CASE(L"-5 %", L"%d %%", -5),
-        CASE(L" 3.14", L"%5.2f", 3.14159), CASE(L"   42|42   ", L"%*d|%-*d", 5, 42, 5, 42),
-        CASE(L"42   |", L"%*d|", -5, 42), CASE(L"-9223372036854775808", L"%I64d", INT64_MIN),
-        CASE(L"18446744073709551615", L"%I64u", UINT64_MAX),
-        CASE(L"7 8", L"%Iu %zu", size_t{7}, size_t{8}), CASE(L"4464", L"%hd", 70000),
-        CASE(L"4294967295", L"%lu", 0xFFFFFFFFul),
-        CASE(L"00000000000000FF", L"%p", reinterpret_cast<void*>(0xFF)),
-        CASE(L"1.5e+00", L"%.1e", 1.5), CASE(L"0x1f", L"%#x", 31)));
+    ::testing::Values(CASE("WideString", L"[wide \u4E2D]", L"[%s]", L"wide \u4E2D"),
+                      CASE("NarrowUpperS", L"[a!]", L"[%S]", "a!"), CASE("NarrowHs", L"b", L"%hs", "b"),
+                      CASE("WideLsAndWs", L"w-l", L"%ls-%ws", L"w", L"l"),
+                      CASE("WideCAndNarrowHc", L"\u4E2Dx", L"%c%hc", L'\u4E2D', 'x'),
+                      CASE("NarrowUpperCAndWideLc", L"nw", L"%C%lc", 'n', L'w'),
+                      CASE("LeftAligned", L"ab        |", L"%-10s|", L"ab"),
+                      CASE("RightAligned", L"        ab|", L"%10s|", L"ab"),
+                      CASE("PrecisionCutsText", L"abc", L"%.3s", L"abcdef"),
+                      CASE("ZeroFlagPadsText", L"000ab", L"%05s", L"ab"),
+                      CASE("PrecisionStopsAnUnterminatedNarrowText", L"abc", L"%.3S", kNotTerminated),
+                      CASE("NullText", L"(null)", L"%s", static_cast<const wchar_t*>(nullptr)),
+                      CASE("Hexadecimal", L"0A ff", L"%02X %x", 10, 255),
+                      CASE("SignedAndPercent", L"-5 %", L"%d %%", -5),
+                      CASE("FixedPoint", L" 3.14", L"%5.2f", 3.14159),
+                      CASE("StarWidths", L"   42|42   ", L"%*d|%-*d", 5, 42, 5, 42),
+                      CASE("NegativeStarWidthAlignsLeft", L"42   |", L"%*d|", -5, 42),
+                      CASE("I64Signed", L"-9223372036854775808", L"%I64d", INT64_MIN),
+                      CASE("I64Unsigned", L"18446744073709551615", L"%I64u", UINT64_MAX),
+                      CASE("SizeTypes", L"7 8", L"%Iu %zu", size_t{7}, size_t{8}),
+                      CASE("ShortTruncates", L"4464", L"%hd", 70000),
+                      CASE("LongIs32Bits", L"4294967295", L"%lu", 0xFFFFFFFFul),
+                      CASE("PointerIsSixteenDigits", L"00000000000000FF", L"%p",
+                           reinterpret_cast<void*>(0xFF)),
+                      CASE("Exponent", L"1.5e+00", L"%.1e", 1.5), CASE("AlternateHex", L"0x1f", L"%#x", 31)),
+    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 #undef CASE
+
+// Narrow text is in the ANSI code page, the locale's character set: the bytes of a character
+// differ between a UTF-8 and a GB18030 or Latin-1 locale, so they are taken from the code page.
+TEST(WideFormat, NarrowTextIsReadInTheAnsiCodePage) {
+  bool bLossy = false;
+  const std::string strNarrow = AnsiText(L"\u00E4!", &bLossy);
+  if (bLossy) GTEST_SKIP() << "the locale's character set has no \"\u00E4\"";
+  for (const wchar_t* pszFormat : {L"[%S]", L"[%hs]"}) {
+    wchar_t buffer[16];
+    ASSERT_EQ(_snwprintf(buffer, 16, pszFormat, strNarrow.c_str()), 4);
+    EXPECT_EQ(std::wstring(buffer), L"[\u00E4!]");
+  }
+}
 
 TEST(WideFormat, BadFormatsFail) {
   int nCount = 0;
@@ -112,6 +136,7 @@ TEST(WideFormat, WsprintfStopsAt1024Characters) {
 }
 
 struct CompareCase {
+  const char* name;
   const wchar_t* a;
   const wchar_t* b;
   int sign;
@@ -134,12 +159,15 @@ TEST_P(CaseInsensitive, ComparesFoldedText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaseInsensitive,
-    ::testing::Values(CompareCase{L"RunCount", L"runcount", 0},
-                      CompareCase{L"\u00C4pfel", L"\u00E4PFEL", 0},
-                      CompareCase{L"\u0416\u0443\u043A", L"\u0436\u0423\u041A", 0},
-                      CompareCase{L"a", L"B", -1}, CompareCase{L"abc", L"ab", 1},
+    ::testing::Values(CompareCase{"Ascii", L"RunCount", L"runcount", 0},
+                      CompareCase{"Latin", L"\u00C4pfel", L"\u00E4PFEL", 0},
+                      CompareCase{"Cyrillic", L"\u0416\u0443\u043A", L"\u0436\u0423\u041A", 0},
+                      CompareCase{"LessIgnoringCase", L"a", L"B", -1},
+                      CompareCase{"LongerIsGreater", L"abc", L"ab", 1},
                       // Folding goes to lower case, which puts '_' before letters.
-                      CompareCase{L"_", L"A", -1}, CompareCase{L"", L"", 0}));
+                      CompareCase{"UnderscoreBeforeLetters", L"_", L"A", -1},
+                      CompareCase{"BothEmpty", L"", L"", 0}),
+    [](const ::testing::TestParamInfo<CompareCase>& info) { return std::string(info.param.name); });
 
 TEST(CaseInsensitive, CountedAndNarrowForms) {
   EXPECT_EQ(_wcsnicmp(L"ABCdef", L"abcXYZ", 3), 0);

@@ -6,11 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "support/WideText.h"
 #include "win32/kernel.h"
 
 namespace {
 
-std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::wstring Widen(const std::string& utf8) { return testtext::Wide(utf8); }
 
 // Sets the variables a case names and restores the process's own afterwards: other tests'
 // scratch folders depend on $TMPDIR.
