@@ -47,6 +47,10 @@ void ResourceLoadStarted(WebKitWebView*, WebKitWebResource* pResource, WebKitURI
   Of(pData)->OnResourceLoadStarted(pResource, pRequest);
 }
 
+gboolean ScriptDialog(WebKitWebView*, WebKitScriptDialog* pDialog, gpointer pData) {
+  return Of(pData)->OnScriptDialog(pDialog);
+}
+
 // Schemes the engine loads itself; a navigation to any other is the desktop's business.
 bool EngineLoadsScheme(const char* pszUri) {
   static const char* const kSchemes[] = {"http", "https", "file", "data", "about", "blob", "javascript"};
@@ -71,6 +75,7 @@ void CRuntimeBrowser::ConnectSignals() {
   m_signals.emplace_back(pView, "close", G_CALLBACK(ScriptClose), this);
   m_signals.emplace_back(pView, "web-process-terminated", G_CALLBACK(WebProcessTerminated), this);
   m_signals.emplace_back(pView, "resource-load-started", G_CALLBACK(ResourceLoadStarted), this);
+  m_signals.emplace_back(pView, "script-dialog", G_CALLBACK(ScriptDialog), this);
 }
 
 // STARTED: a provisional load began. COMMITTED: its document arrived, which is what the

@@ -17,6 +17,7 @@
 #include "RuntimeFrame.h"
 #include "runtime/cef_browser.h"
 #include "runtime/cef_client.h"
+#include "runtime/cef_jsdialog_handler.h"
 
 class CRuntimeBrowser : public CefBrowser, public CefBrowserHost {
  public:
@@ -48,6 +49,8 @@ class CRuntimeBrowser : public CefBrowser, public CefBrowserHost {
   void OnScriptClose();
   void OnWebProcessTerminated(WebKitWebProcessTerminationReason reason);
   void OnResourceLoadStarted(WebKitWebResource* pResource, WebKitURIRequest* pRequest);
+  bool OnScriptDialog(WebKitScriptDialog* pDialog);  // ScriptDialogs.cpp
+  void AnswerScriptDialog(WebKitScriptDialog* pDialog, CefRefPtr<CefJSDialogCallback> callback);
 
   // CefBrowser
   CefRefPtr<CefBrowserHost> GetHost() override { return this; }
