@@ -51,6 +51,13 @@ gboolean ScriptDialog(WebKitWebView*, WebKitScriptDialog* pDialog, gpointer pDat
   return Of(pData)->OnScriptDialog(pDialog);
 }
 
+gboolean ContextMenu(WebKitWebView*, WebKitContextMenu* pMenu, GdkEvent* pEvent, WebKitHitTestResult* pHit,
+                     gpointer pData) {
+  return Of(pData)->OnContextMenu(pMenu, pEvent, pHit);
+}
+
+void ContextMenuDismissed(WebKitWebView*, gpointer pData) { Of(pData)->OnContextMenuDismissed(); }
+
 // Schemes the engine loads itself; a navigation to any other is the desktop's business.
 bool EngineLoadsScheme(const char* pszUri) {
   static const char* const kSchemes[] = {"http", "https", "file", "data", "about", "blob", "javascript"};
@@ -76,6 +83,8 @@ void CRuntimeBrowser::ConnectSignals() {
   m_signals.emplace_back(pView, "web-process-terminated", G_CALLBACK(WebProcessTerminated), this);
   m_signals.emplace_back(pView, "resource-load-started", G_CALLBACK(ResourceLoadStarted), this);
   m_signals.emplace_back(pView, "script-dialog", G_CALLBACK(ScriptDialog), this);
+  m_signals.emplace_back(pView, "context-menu", G_CALLBACK(ContextMenu), this);
+  m_signals.emplace_back(pView, "context-menu-dismissed", G_CALLBACK(ContextMenuDismissed), this);
 }
 
 // STARTED: a provisional load began. COMMITTED: its document arrived, which is what the

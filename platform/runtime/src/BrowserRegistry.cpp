@@ -28,4 +28,8 @@ void UnregisterLiveBrowser(CRuntimeBrowser* pBrowser) {
   }
 }
 
-size_t LiveBrowserCount() { return Live().size(); }
+CRuntimeBrowser* FindLiveBrowser(int nId) {
+  for (const CefRefPtr<CRuntimeBrowser>& browser : Live())
+    if (browser->GetIdentifier() == nId) return browser.get();
+  return nullptr;
+}

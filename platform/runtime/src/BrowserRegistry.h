@@ -9,4 +9,5 @@ class CRuntimeBrowser;
 void RegisterLiveBrowser(CefRefPtr<CRuntimeBrowser> browser);
 // May release the last reference.
 void UnregisterLiveBrowser(CRuntimeBrowser* pBrowser);
-size_t LiveBrowserCount();
+// The live browser with that identifier; null once it has closed.
+CRuntimeBrowser* FindLiveBrowser(int nId);

@@ -51,6 +51,10 @@ class CRuntimeBrowser : public CefBrowser, public CefBrowserHost {
   void OnResourceLoadStarted(WebKitWebResource* pResource, WebKitURIRequest* pRequest);
   bool OnScriptDialog(WebKitScriptDialog* pDialog);  // ScriptDialogs.cpp
   void AnswerScriptDialog(WebKitScriptDialog* pDialog, CefRefPtr<CefJSDialogCallback> callback);
+  bool OnContextMenu(WebKitContextMenu* pMenu, GdkEvent* pEvent, WebKitHitTestResult* pHit);  // ContextMenu.cpp
+  void OnContextMenuDismissed();
+  // An item the client added to the context menu was chosen.
+  void OnMenuCommand(int nCommand);
 
   // CefBrowser
   CefRefPtr<CefBrowserHost> GetHost() override { return this; }
@@ -108,6 +112,7 @@ class CRuntimeBrowser : public CefBrowser, public CefBrowserHost {
   bool m_bClosed = false;
   bool m_bDoCloseAsked = false;
   bool m_bLoadFailed = false;  // the load under way failed: no OnLoadEnd for it
+  CefRefPtr<CefContextMenuParams> m_menuParams;  // of the last menu, for its commands
 
   IMPLEMENT_REFCOUNTING(CRuntimeBrowser);
 };
