@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BrowserRegistry.h"
+#include "Downloads.h"
 #include "RuntimeState.h"
 #include "win32/WindowGlue.h"
 #include "win32/kernel.h"
@@ -113,6 +114,7 @@ CefRefPtr<CRuntimeBrowser> CRuntimeBrowser::Create(const CefWindowInfo& windowIn
   browser->m_view = CGObjectRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(pView));
   browser->m_hWnd = hWnd;
   browser->ConnectSignals();
+  WatchDownloads(pContext, browser->View(), browser->GetIdentifier());
   Win32WindowSetFillWidget(hWnd, pView);
   SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(browser.get()));
   RegisterLiveBrowser(browser);

@@ -47,7 +47,7 @@ class CMenuClient : public CRecordingClient, public CefContextMenuHandler {
 };
 
 // Runs an X tool without waiting for it, so the loop keeps serving the events it causes.
-void RunLater(const std::string& strCommand) { std::system((strCommand + " >/dev/null 2>&1 &").c_str()); }
+void RunLater(const std::string& strCommand) { std::system(("(" + strCommand + ") >/dev/null 2>&1 &").c_str()); }
 
 TEST(BrowserContextMenu, TheClientsRefreshItemEndsTheMenuAndReloads) {
   if (!EnsureRuntime()) GTEST_SKIP() << "needs a display and the runtime";
