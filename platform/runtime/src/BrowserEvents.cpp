@@ -125,9 +125,9 @@ bool CRuntimeBrowser::OnLoadFailed(const char* pszFailingUri, const GError* pErr
   CefRefPtr<CefClient> client = m_client;
   const SLoadError error = pError ? MapLoadError(g_quark_to_string(pError->domain), pError->code)
                                   : MapLoadError(nullptr, 0);
-  // A cancelled load is not the load under way (a newer one replaced it), so it must not
-  // take the newer one's load end away.
-  if (error.code != ERR_ABORTED) m_bLoadFailed = true;
+  // No load end for it, a stopped load included. A load overtaken by a newer one fails
+  // before the newer one starts, so this never takes the newer one's load end away.
+  m_bLoadFailed = true;
   if (CefRefPtr<CefLoadHandler> handler = client->GetLoadHandler())
     handler->OnLoadError(this, m_mainFrame.get(), error.code, error.text, CefString(pszFailingUri));
   // Handled: the engine shows no error page of its own; the client decides what is shown.

@@ -122,6 +122,16 @@ TEST_F(BrowserLoad, ANavigationOvertakenByANewerOneIsAborted) {
   EXPECT_EQ(m_client->IndexOf("LoadEnd 200 " + Url("/slow")), -1);
 }
 
+TEST_F(BrowserLoad, AStoppedNavigationIsAbortedWithoutALoadEnd) {
+  m_browser->GetMainFrame()->LoadURL(Url("/slow"));
+  ASSERT_TRUE(PumpUntil([&] { return SlowAsked(); }));
+  m_browser->StopLoad();
+  ASSERT_TRUE(WaitForEvent(m_client.get(), "LoadError -3 ERR_ABORTED " + Url("/slow")));
+  ASSERT_TRUE(FlushLoop());
+  EXPECT_TRUE(m_client->Starting("LoadEnd").empty());
+  EXPECT_FALSE(m_browser->IsLoading());
+}
+
 // As the engine reports them, in order: the first page's address then its title, then the
 // next page's, whether the navigation came from the client or from the page.
 TEST_F(BrowserLoad, AddressAndTitleChangesArriveInOrder) {
