@@ -46,6 +46,27 @@ bool FlushLoop() {
 
 namespace {
 CScratchFolder* s_pCache = nullptr;
+
+// Gives the browser process the switches a test process was started with
+// (ZQGAME_TEST_SWITCHES, comma-separated), as the program's application does its own.
+class CSwitchApp : public CefApp {
+ public:
+  void OnBeforeCommandLineProcessing(const CefString& process_type, CefRefPtr<CefCommandLine> command_line) override {
+    const char* pszSwitches = getenv("ZQGAME_TEST_SWITCHES");
+    if (!process_type.empty() || !pszSwitches) return;
+    std::string strSwitches = pszSwitches;
+    for (size_t nStart = 0; nStart < strSwitches.size();) {
+      size_t nEnd = strSwitches.find(',', nStart);
+      if (nEnd == std::string::npos) nEnd = strSwitches.size();
+      if (nEnd > nStart) command_line->AppendSwitch(strSwitches.substr(nStart, nEnd - nStart));
+      nStart = nEnd + 1;
+    }
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(CSwitchApp);
+};
+
 int s_nRuntime = -1;  // -1 not tried, 0 failed, 1 up
 }  // namespace
 
@@ -68,7 +89,7 @@ bool EnsureRuntime() {
     s_pCache = new CScratchFolder();
     settings.cache_path = CacheFolder();
   }
-  s_nRuntime = CefInitialize(CefMainArgs(), settings, nullptr, nullptr) ? 1 : 0;
+  s_nRuntime = CefInitialize(CefMainArgs(), settings, new CSwitchApp(), nullptr) ? 1 : 0;
   return s_nRuntime == 1;
 }
 
