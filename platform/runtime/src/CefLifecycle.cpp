@@ -4,6 +4,7 @@
 
 #include "RuntimeReport.h"
 #include "RuntimeState.h"
+#include "UiThread.h"
 #include "WebContextFactory.h"
 #include "runtime/cef_app.h"
 #include "runtime/cef_runtime_probe.h"
@@ -55,6 +56,7 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
   setup.app = application;
   setup.settings = settings;
   state.Attach(std::move(setup));
+  RuntimeClaimUiThread();
 
   if (application) {
     CefRefPtr<CefBrowserProcessHandler> handler = application->GetBrowserProcessHandler();
@@ -72,6 +74,7 @@ void CefShutdown() {
   if (const char* pszReport = std::getenv("ZQGAME_RUNTIME_REPORT"))
     WriteRuntimeReport(pszReport, state.Probe());
 
+  RuntimeReleaseUiThread();
   RuntimeSetup setup = state.Detach();
   ReleaseWebContext(setup);
   setup.app = nullptr;  // the application's last reference may go here

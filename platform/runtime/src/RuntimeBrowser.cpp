@@ -1,0 +1,244 @@
+#include "RuntimeBrowser.h"
+
+#include <cmath>
+#include <string>
+
+#include "BrowserRegistry.h"
+#include "Downloads.h"
+#include "RuntimeState.h"
+#include "win32/WindowGlue.h"
+#include "win32/kernel.h"
+
+namespace {
+
+const wchar_t kWindowClass[] = L"CefBrowserWindow";
+int s_nLastId = 0;
+
+LRESULT BrowserWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_DESTROY) {
+    if (auto* pBrowser = reinterpret_cast<CRuntimeBrowser*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA))) {
+      SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
+      pBrowser->OnWindowDestroyed();
+    }
+  }
+  return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+bool EnsureWindowClass() {
+  WNDCLASSEXW existing;
+  if (GetClassInfoExW(nullptr, kWindowClass, &existing)) return true;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = BrowserWindowProc;
+  wc.lpszClassName = kWindowClass;
+  return RegisterClassExW(&wc) != 0;
+}
+
+gboolean StateOn(cef_state_t state, gboolean bDefault) {
+  return state == STATE_DEFAULT ? bDefault : state == STATE_ENABLED;
+}
+
+WebKitSettings* NewViewSettings(const CefBrowserSettings& s) {
+  WebKitSettings* pSettings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(pSettings, StateOn(s.javascript, TRUE));
+  // Pages may open pop-ups from script; the client decides about each in OnBeforePopup.
+  webkit_settings_set_javascript_can_open_windows_automatically(pSettings,
+                                                                StateOn(s.javascript_open_windows, TRUE));
+  webkit_settings_set_javascript_can_access_clipboard(pSettings,
+                                                      StateOn(s.javascript_access_clipboard, FALSE));
+  webkit_settings_set_auto_load_images(pSettings, StateOn(s.image_loading, TRUE));
+  webkit_settings_set_enable_html5_local_storage(pSettings, StateOn(s.local_storage, TRUE));
+  webkit_settings_set_enable_webgl(pSettings, StateOn(s.webgl, TRUE));
+  const bool bNoWebSecurity =
+      CRuntimeState::Get().IsWebSecurityDisabled() || s.web_security == STATE_DISABLED;
+  webkit_settings_set_disable_web_security(pSettings, bNoWebSecurity);
+  if (!s.default_encoding.empty())
+    webkit_settings_set_default_charset(pSettings, s.default_encoding.ToString().c_str());
+  if (s.default_font_size > 0) webkit_settings_set_default_font_size(pSettings, s.default_font_size);
+  if (s.minimum_font_size > 0) webkit_settings_set_minimum_font_size(pSettings, s.minimum_font_size);
+  switch (s.webkit_hardware_acceleration) {
+    case WEBKIT_ACCELERATION_ALWAYS:
+      webkit_settings_set_hardware_acceleration_policy(pSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+      break;
+    case WEBKIT_ACCELERATION_NEVER:
+      webkit_settings_set_hardware_acceleration_policy(pSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+      break;
+    case WEBKIT_ACCELERATION_ENGINE_DEFAULT:
+      break;
+  }
+  return pSettings;
+}
+
+}  // namespace
+
+CRuntimeBrowser::CRuntimeBrowser(CefRefPtr<CefClient> client, const CefBrowserSettings& settings,
+                                 bool bPopup, HWND hOpener)
+    : m_nId(++s_nLastId), m_client(client), m_settings(settings), m_bPopup(bPopup), m_hOpener(hOpener) {
+  m_mainFrame = new CRuntimeFrame(this);
+}
+
+CRuntimeBrowser::~CRuntimeBrowser() {
+  if (m_mainFrame) m_mainFrame->Detach();
+}
+
+CefRefPtr<CRuntimeBrowser> CRuntimeBrowser::Create(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                                                   const CefBrowserSettings& settings,
+                                                   WebKitWebView* pRelated, HWND hOpener) {
+  WebKitWebContext* pContext = CRuntimeState::Get().GetWebContext();
+  if (!pContext || !client || !EnsureWindowClass()) return nullptr;
+
+  // A record nobody filled in still gives a window: a child when a parent is named.
+  DWORD dwStyle = windowInfo.style;
+  if (dwStyle == 0)
+    dwStyle = windowInfo.parent_window ? WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VISIBLE
+                                       : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VISIBLE;
+  if ((dwStyle & WS_CHILD) && !IsWindow(windowInfo.parent_window)) {
+    OutputDebugStringW(L"runtime: the parent window of a new browser is gone; no browser made\n");
+    return nullptr;
+  }
+
+  CefRefPtr<CRuntimeBrowser> browser = new CRuntimeBrowser(client, settings, pRelated != nullptr, hOpener);
+  HWND hWnd = CreateWindowExW(windowInfo.ex_style, kWindowClass, windowInfo.window_name.ToWString().c_str(),
+                              dwStyle, windowInfo.x, windowInfo.y, windowInfo.width, windowInfo.height,
+                              windowInfo.parent_window, windowInfo.menu, nullptr, nullptr);
+  if (!hWnd) {
+    OutputDebugStringW(L"runtime: the window of a new browser could not be made\n");
+    return nullptr;
+  }
+
+  WebKitSettings* pSettings = NewViewSettings(settings);
+  GtkWidget* pView = pRelated
+      ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", pRelated, "settings", pSettings, nullptr))
+      : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", pContext, "settings", pSettings, nullptr));
+  g_object_unref(pSettings);
+  browser->m_view = CGObjectRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(pView));
+  browser->m_hWnd = hWnd;
+  browser->ConnectSignals();
+  WatchDownloads(pContext, browser->View(), browser->GetIdentifier());
+  Win32WindowSetFillWidget(hWnd, pView);
+  SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(browser.get()));
+  RegisterLiveBrowser(browser);
+  return browser;
+}
+
+void CRuntimeBrowser::Start(const CefString& url) {
+  if (m_bClosed) return;
+  CefRefPtr<CRuntimeBrowser> self(this);
+  if (CefRefPtr<CefLifeSpanHandler> handler = m_client->GetLifeSpanHandler()) handler->OnAfterCreated(this);
+  // The client may have closed the browser in OnAfterCreated.
+  if (!m_bClosed && !url.empty() && !m_bPopup)
+    webkit_web_view_load_uri(m_view.Get(), url.ToString().c_str());
+}
+
+void CRuntimeBrowser::OnWindowDestroyed() {
+  if (m_bClosed) return;
+  CefRefPtr<CRuntimeBrowser> self(this);  // the registry's reference goes below
+  m_bClosed = true;
+  // Nothing the engine does from here on (the load it cancels, say) reaches the client.
+  m_signals.clear();
+  CefRefPtr<CefLifeSpanHandler> handler = m_client->GetLifeSpanHandler();
+  if (handler && !m_bDoCloseAsked) handler->DoClose(this);
+  m_bDoCloseAsked = true;
+  if (handler) handler->OnBeforeClose(this);
+  handler = nullptr;
+
+  if (const gchar* pszUri = webkit_web_view_get_uri(m_view.Get())) m_mainFrame->SetURL(pszUri);
+  m_mainFrame->Detach();
+  if (m_hWnd) Win32WindowSetFillWidget(m_hWnd, nullptr);
+  m_view.Reset();
+  m_hWnd = nullptr;
+  m_client = nullptr;
+  UnregisterLiveBrowser(this);
+}
+
+void CRuntimeBrowser::ReportLoadingState(bool bLoading) {
+  if (m_bClosed) return;
+  if (CefRefPtr<CefLoadHandler> handler = m_client->GetLoadHandler())
+    handler->OnLoadingStateChange(this, bLoading, CanGoBack(), CanGoForward());
+}
+
+bool CRuntimeBrowser::CanGoBack() { return !m_bClosed && webkit_web_view_can_go_back(m_view.Get()); }
+
+void CRuntimeBrowser::GoBack() {
+  if (!m_bClosed) webkit_web_view_go_back(m_view.Get());
+}
+
+bool CRuntimeBrowser::CanGoForward() { return !m_bClosed && webkit_web_view_can_go_forward(m_view.Get()); }
+
+void CRuntimeBrowser::GoForward() {
+  if (!m_bClosed) webkit_web_view_go_forward(m_view.Get());
+}
+
+bool CRuntimeBrowser::IsLoading() { return !m_bClosed && webkit_web_view_is_loading(m_view.Get()); }
+
+void CRuntimeBrowser::Reload() {
+  if (!m_bClosed) webkit_web_view_reload(m_view.Get());
+}
+
+void CRuntimeBrowser::ReloadIgnoreCache() {
+  if (!m_bClosed) webkit_web_view_reload_bypass_cache(m_view.Get());
+}
+
+void CRuntimeBrowser::StopLoad() {
+  if (!m_bClosed) webkit_web_view_stop_loading(m_view.Get());
+}
+
+bool CRuntimeBrowser::IsSame(CefRefPtr<CefBrowser> that) {
+  return that && that->GetIdentifier() == m_nId;
+}
+
+bool CRuntimeBrowser::HasDocument() {
+  return !m_bClosed && webkit_web_view_get_main_resource(m_view.Get()) != nullptr;
+}
+
+CefRefPtr<CefFrame> CRuntimeBrowser::GetFrame(int64 identifier) {
+  return identifier == m_mainFrame->GetIdentifier() ? m_mainFrame.get() : nullptr;
+}
+
+CefRefPtr<CefFrame> CRuntimeBrowser::GetFrame(const CefString& name) {
+  return name.empty() ? m_mainFrame.get() : nullptr;
+}
+
+void CRuntimeBrowser::GetFrameIdentifiers(std::vector<int64>& identifiers) {
+  identifiers.assign(1, m_mainFrame->GetIdentifier());
+}
+
+void CRuntimeBrowser::GetFrameNames(std::vector<CefString>& names) { names.assign(1, CefString()); }
+
+bool CRuntimeBrowser::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) {
+  // Messages go from renderers to the browser process only.
+  (void)target_process;
+  (void)message;
+  return false;
+}
+
+void CRuntimeBrowser::CloseBrowser(bool force_close) {
+  if (m_bClosed) return;
+  CefRefPtr<CRuntimeBrowser> self(this);
+  if (!force_close) {
+    m_bDoCloseAsked = true;
+    CefRefPtr<CefLifeSpanHandler> handler = m_client->GetLifeSpanHandler();
+    if (handler && handler->DoClose(this)) return;  // the client closes the window itself
+  }
+  if (m_hWnd) DestroyWindow(m_hWnd);
+}
+
+void CRuntimeBrowser::SetFocus(bool focus) {
+  if (!m_bClosed && focus) gtk_widget_grab_focus(GTK_WIDGET(m_view.Get()));
+}
+
+void CRuntimeBrowser::SetWindowVisibility(bool visible) {
+  if (m_hWnd) ShowWindow(m_hWnd, visible ? SW_SHOW : SW_HIDE);
+}
+
+CefRefPtr<CefRequestContext> CRuntimeBrowser::GetRequestContext() { return CefRequestContext::GetGlobalContext(); }
+
+// The runtime's zoom level is a power of 1.2; the engine's is the factor itself.
+double CRuntimeBrowser::GetZoomLevel() {
+  if (m_bClosed) return 0.0;
+  return std::log(webkit_web_view_get_zoom_level(m_view.Get())) / std::log(1.2);
+}
+
+void CRuntimeBrowser::SetZoomLevel(double zoomLevel) {
+  if (!m_bClosed) webkit_web_view_set_zoom_level(m_view.Get(), std::pow(1.2, zoomLevel));
+}

@@ -1,0 +1,71 @@
+#include "RuntimeFrame.h"
+
+#include <string>
+
+#include "RuntimeBrowser.h"
+#include "runtime/cef_v8.h"
+
+CRuntimeFrame::CRuntimeFrame(CRuntimeBrowser* pBrowser)
+    : m_pBrowser(pBrowser), m_bMain(true), m_nIdentifier(0) {}
+
+CRuntimeFrame::CRuntimeFrame(CRuntimeBrowser* pBrowser, int64 nIdentifier, CefRefPtr<CefFrame> parent,
+                             const CefString& name, const CefString& url)
+    : m_pBrowser(pBrowser), m_bMain(false), m_nIdentifier(nIdentifier), m_parent(parent),
+      m_strName(name), m_strUrl(url) {}
+
+void CRuntimeFrame::EditingCommand(const char* pszCommand) {
+  // The engine runs editing commands in the focused frame, which is what a person at the
+  // page acts on.
+  if (m_pBrowser) webkit_web_view_execute_editing_command(m_pBrowser->View(), pszCommand);
+}
+
+void CRuntimeFrame::Undo() { EditingCommand(WEBKIT_EDITING_COMMAND_UNDO); }
+void CRuntimeFrame::Redo() { EditingCommand(WEBKIT_EDITING_COMMAND_REDO); }
+void CRuntimeFrame::Cut() { EditingCommand(WEBKIT_EDITING_COMMAND_CUT); }
+void CRuntimeFrame::Copy() { EditingCommand(WEBKIT_EDITING_COMMAND_COPY); }
+void CRuntimeFrame::Paste() { EditingCommand(WEBKIT_EDITING_COMMAND_PASTE); }
+void CRuntimeFrame::Delete() { EditingCommand("Delete"); }
+void CRuntimeFrame::SelectAll() { EditingCommand(WEBKIT_EDITING_COMMAND_SELECT_ALL); }
+
+void CRuntimeFrame::LoadRequest(CefRefPtr<CefRequest> request) {
+  if (request) LoadURL(request->GetURL());
+}
+
+void CRuntimeFrame::LoadURL(const CefString& url) {
+  // A sub-frame's own loads go through the renderer side (not yet carried).
+  if (m_pBrowser && m_bMain) webkit_web_view_load_uri(m_pBrowser->View(), url.ToString().c_str());
+}
+
+void CRuntimeFrame::LoadString(const CefString& string_val, const CefString& url) {
+  if (!m_pBrowser || !m_bMain) return;
+  const std::string strUrl = url.ToString();
+  // Alternate content keeps url as the page's address and leaves the history alone, as a
+  // page shown in place of one that failed must.
+  webkit_web_view_load_alternate_html(m_pBrowser->View(), string_val.ToString().c_str(), strUrl.c_str(),
+                                      strUrl.empty() ? nullptr : strUrl.c_str());
+}
+
+void CRuntimeFrame::ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) {
+  if (!m_pBrowser || !m_bMain) return;
+  // The engine counts lines from 1 with no way to give another start, so blank lines put
+  // in front make errors name the caller's line numbers. A start far out is taken as 1.
+  std::string strScript;
+  if (start_line > 1 && start_line <= 100000) strScript.assign(static_cast<size_t>(start_line - 1), '\n');
+  strScript += code.ToString();
+  const std::string strUrl = script_url.ToString();
+  webkit_web_view_evaluate_javascript(m_pBrowser->View(), strScript.data(), static_cast<gssize>(strScript.size()),
+                                      nullptr, strUrl.empty() ? nullptr : strUrl.c_str(), nullptr, nullptr,
+                                      nullptr);
+}
+
+CefString CRuntimeFrame::GetURL() {
+  if (m_bMain && m_pBrowser) {
+    const gchar* pszUri = webkit_web_view_get_uri(m_pBrowser->View());
+    return CefString(pszUri ? pszUri : "");
+  }
+  return m_strUrl;
+}
+
+CefRefPtr<CefBrowser> CRuntimeFrame::GetBrowser() { return m_pBrowser; }
+
+CefRefPtr<CefV8Context> CRuntimeFrame::GetV8Context() { return nullptr; }

@@ -1,0 +1,56 @@
+// The runtime's frame objects. A frame belongs to one browser and asks it for the web view;
+// the main frame is one object for the browser's life, sub-frames (reported by the renderer
+// side) are made with their identifier, parent and address.
+#pragma once
+
+#include "runtime/cef_browser.h"
+#include "runtime/cef_frame.h"
+
+class CRuntimeBrowser;
+
+class CRuntimeFrame : public CefFrame {
+ public:
+  // The main frame.
+  explicit CRuntimeFrame(CRuntimeBrowser* pBrowser);
+  // A sub-frame.
+  CRuntimeFrame(CRuntimeBrowser* pBrowser, int64 nIdentifier, CefRefPtr<CefFrame> parent,
+                const CefString& name, const CefString& url);
+
+  // The browser closes: every operation does nothing from now on.
+  void Detach() { m_pBrowser = nullptr; }
+  void SetIdentifier(int64 nIdentifier) { m_nIdentifier = nIdentifier; }
+  void SetURL(const CefString& url) { m_strUrl = url; }
+
+  bool IsValid() override { return m_pBrowser != nullptr; }
+  void Undo() override;
+  void Redo() override;
+  void Cut() override;
+  void Copy() override;
+  void Paste() override;
+  void Delete() override;
+  void SelectAll() override;
+  void LoadRequest(CefRefPtr<CefRequest> request) override;
+  void LoadURL(const CefString& url) override;
+  void LoadString(const CefString& string_val, const CefString& url) override;
+  void ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) override;
+  bool IsMain() override { return m_bMain; }
+  bool IsFocused() override { return m_bMain; }
+  CefString GetName() override { return m_strName; }
+  int64 GetIdentifier() override { return m_nIdentifier; }
+  CefRefPtr<CefFrame> GetParent() override { return m_parent; }
+  CefString GetURL() override;
+  CefRefPtr<CefBrowser> GetBrowser() override;
+  CefRefPtr<CefV8Context> GetV8Context() override;
+
+ private:
+  void EditingCommand(const char* pszCommand);
+
+  CRuntimeBrowser* m_pBrowser;  // not owned: the browser detaches its frames when it closes
+  bool m_bMain;
+  int64 m_nIdentifier;
+  CefRefPtr<CefFrame> m_parent;
+  CefString m_strName;
+  CefString m_strUrl;  // a sub-frame's address as last reported; the main frame's once closed
+
+  IMPLEMENT_REFCOUNTING(CRuntimeFrame);
+};
