@@ -78,8 +78,10 @@ printf '%s%s/usr/bin/|/opt/zq/' "$key" "$iv" >"$seeds/cipher/process-list"
 # --- Runs ---------------------------------------------------------------------------------
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-failed=()
-for h in "${harnesses[@]}"; do
+# One harness: its summary lines on standard output, exit 1 when it failed.
+run_harness() {
+  local h=$1
+  local bin regressions corpus artifacts log replayed rc done_runs crash
   bin=$build/bin/fuzz_$h
   regressions=$root/fuzz/regressions/$h
   corpus=$build/fuzz-corpus/$h
@@ -94,8 +96,7 @@ for h in "${harnesses[@]}"; do
     if ! "$bin" -runs=1 -timeout=60 "$regressions"/* >"$log" 2>&1; then
       echo "fuzz $h: FAILED replaying fuzz/regressions/$h (see $log)"
       tail -n 30 "$log"
-      failed+=("$h")
-      continue
+      return 1
     fi
   fi
 
@@ -109,9 +110,8 @@ for h in "${harnesses[@]}"; do
   done_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   if [ $rc -eq 0 ]; then
     echo "fuzz $h: ok, ${done_runs:-?} inputs in at most ${seconds} s, $replayed regression inputs replayed, corpus $(find "$corpus" -type f | wc -l)"
-    continue
+    return 0
   fi
-  failed+=("$h")
   tail -n 40 "$log"
   for crash in "$artifacts"/*; do
     [ -f "$crash" ] || continue
@@ -119,6 +119,21 @@ for h in "${harnesses[@]}"; do
     echo "fuzz $h: FAILED on fuzz/regressions/$h/$(basename "$crash") (kept; see $log)"
   done
   compgen -G "$artifacts/*" >/dev/null || echo "fuzz $h: FAILED (exit $rc, no input saved; see $log)"
+  return 1
+}
+
+# The harnesses run side by side, one per core; each one's summary is printed in order after.
+summaries=$build/fuzz-logs/summaries
+mkdir -p "$summaries"
+for h in "${harnesses[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  ( run_harness "$h" >"$summaries/$h" 2>&1 && touch "$summaries/$h.ok" ) &
+done
+wait
+failed=()
+for h in "${harnesses[@]}"; do
+  cat "$summaries/$h"
+  if [ -f "$summaries/$h.ok" ]; then rm -f "$summaries/$h.ok"; else failed+=("$h"); fi
 done
 
 [ ${#failed[@]} -eq 0 ] || { echo "fuzz: failed: ${failed[*]}"; exit 1; }
