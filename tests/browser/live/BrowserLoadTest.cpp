@@ -139,6 +139,8 @@ TEST_F(BrowserLoad, AddressAndTitleChangesArriveInOrder) {
   ASSERT_TRUE(WaitForEvent(m_client.get(), "LoadEnd 200 " + Url("/a")));
   m_browser->GetMainFrame()->ExecuteJavaScript("document.getElementById('next').click();", "", 1);
   ASSERT_TRUE(WaitForEvent(m_client.get(), "LoadEnd 200 " + Url("/b")));
+  // The engine may tell the new title after the load has ended, on a busy machine.
+  ASSERT_TRUE(WaitForEvent(m_client.get(), "Title B"));
   std::vector<std::string> seen;
   for (const std::string& e : m_client->events)
     if (e.rfind("Address", 0) == 0 || e.rfind("Title", 0) == 0) seen.push_back(e);

@@ -86,6 +86,9 @@ bool CTestHttpServer::Start() {
     m_requests.push_back({request.method, request.path, request.target, request.headers});
     return httplib::Server::HandlerResponse::Unhandled;
   });
+  // A client that keeps its connection open (a web view does) would hold stop() for the
+  // whole keep-alive time of 5 s: one second is enough between a test's requests.
+  m_pServer->set_keep_alive_timeout(1);
   m_nPort = m_pServer->bind_to_any_port("127.0.0.1");
   if (m_nPort <= 0) return false;
   m_thread = std::thread([this] { m_pServer->listen_after_bind(); });
