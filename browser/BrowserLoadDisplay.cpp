@@ -4,6 +4,12 @@
 
 #include "browser/BrowserHandler.h"
 
+// windows.h maps LoadString to LoadStringW, but the runtime's frame was declared before
+// windows.h came in, so its member keeps the plain name.
+#ifdef LoadString
+#undef LoadString
+#endif
+
 namespace {
 
 constexpr char kDesktopScheme[] = "spotify:";
