@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <webkit2/webkit2.h>
+
 #include "RuntimeBrowser.h"
 
 namespace {
@@ -32,4 +34,23 @@ CRuntimeBrowser* FindLiveBrowser(int nId) {
   for (const CefRefPtr<CRuntimeBrowser>& browser : Live())
     if (browser->GetIdentifier() == nId) return browser.get();
   return nullptr;
+}
+
+std::string ReadLiveBrowsersWebSecurityDisabled() {
+  size_t nDisabled = 0;
+  size_t nEnabled = 0;
+  for (const CefRefPtr<CRuntimeBrowser>& browser : Live()) {
+    WebKitWebView* pView = browser->View();
+    if (!pView) continue;
+    WebKitSettings* pSettings = webkit_web_view_get_settings(pView);
+    if (!pSettings) continue;
+    if (webkit_settings_get_disable_web_security(pSettings))
+      ++nDisabled;
+    else
+      ++nEnabled;
+  }
+  if (nDisabled + nEnabled == 0) return "no-browser";
+  if (nEnabled == 0) return "1";
+  if (nDisabled == 0) return "0";
+  return "mixed";
 }

@@ -2,6 +2,8 @@
 // UI thread.
 #pragma once
 
+#include <string>
+
 #include "runtime/cef_ref_ptr.h"
 
 class CRuntimeBrowser;
@@ -11,3 +13,7 @@ void RegisterLiveBrowser(CefRefPtr<CRuntimeBrowser> browser);
 void UnregisterLiveBrowser(CRuntimeBrowser* pBrowser);
 // The live browser with that identifier; null once it has closed.
 CRuntimeBrowser* FindLiveBrowser(int nId);
+// "1" when every live browser's WebKit settings have web security disabled, "0" when none
+// has, "mixed" otherwise and "no-browser" when there is no live browser: read from the views
+// themselves, so the report says what pages really got rather than what was asked.
+std::string ReadLiveBrowsersWebSecurityDisabled();

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "BrowserRegistry.h"
+#include "runtime/cef_task.h"
+
 namespace {
 
 constexpr char kNoBrowser[] = "no-browser";
@@ -100,9 +103,9 @@ CefRuntimeProbe CRuntimeState::Probe() const {
   if (m_globalCommandLine) probe.command_line = m_globalCommandLine->GetCommandLineString().ToString();
   probe.preferred_languages = m_setup.preferredLanguages;
   probe.proxy_mode_given = ProxyModeName(m_setup.proxyModeGiven);
-  // Web security is a setting of each web view, and this runtime holds no browser yet, so
-  // there is nothing to read it from; the switch alone would say only what was asked.
-  probe.web_security_disabled = kNoBrowser;
+  // Web security is a setting of each web view: read from the live browsers, since the switch
+  // alone would say only what was asked. Browsers live on the UI thread, so only there.
+  probe.web_security_disabled = m_bInitialized && CefCurrentlyOn(TID_UI) ? ReadLiveBrowsersWebSecurityDisabled() : kNoBrowser;
 
   // Read back from the live data manager rather than echoing the settings, so the probe
   // shows what WebKit will really use.

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "BrowserTestSupport.h"
+#include "runtime/cef_runtime_probe.h"
 #include "unit/net/TestHttpServer.h"
 
 using namespace browsertest;
@@ -16,6 +17,8 @@ namespace {
 
 constexpr char kCopyVariable[] = "ZQGAME_TEST_SWITCH_PAGE";  // the page the copy loads
 constexpr char kExpectVariable[] = "ZQGAME_TEST_SWITCH_EXPECT";  // the event it must see
+// What the runtime's probe must read back from the live browser's settings, when given.
+constexpr char kWebSecurityVariable[] = "ZQGAME_TEST_SWITCH_WEB_SECURITY";
 
 // Runs a copy on one case; its output when it did not pass.
 ::testing::AssertionResult RunCopy(const std::string& strEnv) {
@@ -43,7 +46,13 @@ TEST(BrowserSwitches, InCopyThePageGivesTheExpectedEvent) {
   CefRefPtr<CefBrowser> browser = CreateAndWait(client.get(), parent.Get(), pszPage);
   ASSERT_TRUE(browser);
   EXPECT_TRUE(WaitForEvent(client.get(), pszExpect));
+  if (const char* pszWebSecurity = getenv(kWebSecurityVariable)) {
+    EXPECT_EQ(CefGetRuntimeProbe().web_security_disabled, pszWebSecurity);
+  }
   DestroyWindow(browser->GetHost()->GetWindowHandle());
+  ASSERT_TRUE(WaitForEvent(client.get(), "BeforeClose"));
+  // With the browser gone there is nothing left to read the setting from.
+  EXPECT_EQ(CefGetRuntimeProbe().web_security_disabled, "no-browser");
 }
 
 // The page asks the other origin, which sends no CORS headers, and shows what it got.
@@ -63,11 +72,12 @@ TEST(BrowserSwitches, DisableWebSecurityLetsAPageReadAnotherOrigin) {
   struct SCase {
     const char* pszSwitches;
     const char* pszEvent;
+    const char* pszWebSecurityDisabled;  // as the probe reads it back from the browser
   };
-  for (const SCase& c : {SCase{"disable-web-security", "Title read secret"}, SCase{"", "Title refused"}}) {
+  for (const SCase& c : {SCase{"disable-web-security", "Title read secret", "1"}, SCase{"", "Title refused", "0"}}) {
     SCOPED_TRACE(c.pszSwitches);
     EXPECT_TRUE(RunCopy(Var("ZQGAME_TEST_SWITCHES", c.pszSwitches) + Var(kCopyVariable, strPage) +
-                        Var(kExpectVariable, c.pszEvent)));
+                        Var(kExpectVariable, c.pszEvent) + Var(kWebSecurityVariable, c.pszWebSecurityDisabled)));
   }
 }
 

@@ -19,7 +19,8 @@ struct CefRuntimeProbe {
   std::string base_data_directory; // as the web context's data manager reports it
   std::string base_cache_directory;
   std::vector<std::string> preferred_languages;  // as applied to the web context
-  // Read from the browsers' own WebKit settings; "no-browser" while there is none to read.
+  // Read from the live browsers' own WebKit settings (UI thread): "1" every one has web
+  // security off, "0" none has, "mixed" otherwise; "no-browser" while there is none to read.
   std::string web_security_disabled = "no-browser";
   // What the data manager was given through WebKit's own proxy call ("no-proxy", "default",
   // "custom"), or "unset" when the call was never made and WebKit follows the system's

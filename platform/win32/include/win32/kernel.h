@@ -71,6 +71,9 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
 // --- Code pages ------------------------------------------------------------------------------
 // CP_ACP is the locale's character set (UTF-8 when the locale is C/POSIX).
 #define CP_ACP 0
+// The calling thread's ANSI code page: threads here have no code page of their own, so it is
+// the same as CP_ACP.
+#define CP_THREAD_ACP 3
 #define CP_UTF8 65001
 #define MB_ERR_INVALID_CHARS 0x00000008
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,

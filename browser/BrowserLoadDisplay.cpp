@@ -1,0 +1,134 @@
+// Loading, display and requests: what the owner hears, the error page and the external
+// scheme the desktop opens.
+#include <string>
+
+#include "browser/BrowserHandler.h"
+
+// windows.h maps LoadString to LoadStringW, but the runtime's frame was declared before
+// windows.h came in, so its member keeps the plain name.
+#ifdef LoadString
+#undef LoadString
+#endif
+
+namespace {
+
+constexpr char kDesktopScheme[] = "spotify:";
+
+}  // namespace
+
+std::string EscapeHtml(const std::string& strUtf8) {
+  std::string out;
+  out.reserve(strUtf8.size());
+  for (char c : strUtf8) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
+std::string FormatLoadErrorPage(const CefString& failedUrl, const CefString& errorText, int nErrorCode) {
+  std::string page = "<html><body><h2>Failed to load URL ";
+  page += EscapeHtml(failedUrl.ToString());
+  page += " with error ";
+  page += EscapeHtml(errorText.ToString());
+  page += " (";
+  page += std::to_string(nErrorCode);
+  page += ").</h2></body></html>";
+  return page;
+}
+
+bool IsDesktopHandedScheme(const CefString& url) {
+  return url.ToString().compare(0, sizeof(kDesktopScheme) - 1, kDesktopScheme) == 0;
+}
+
+void CBrowserHandler::OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                      const CefString& url) {
+  m_pOwner->OnAddressChange(browser, frame, url);
+}
+
+void CBrowserHandler::OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) {
+  m_pOwner->OnTitleChange(browser, title);
+}
+
+bool CBrowserHandler::OnTooltip(CefRefPtr<CefBrowser> browser, CefString& text) {
+  (void)browser;
+  (void)text;
+  return false;
+}
+
+void CBrowserHandler::OnStatusMessage(CefRefPtr<CefBrowser> browser, const CefString& value) {
+  (void)browser;
+  (void)value;
+}
+
+bool CBrowserHandler::OnConsoleMessage(CefRefPtr<CefBrowser> browser, const CefString& message,
+                                       const CefString& source, int line) {
+  (void)browser;
+  (void)message;
+  (void)source;
+  (void)line;
+  return false;
+}
+
+void CBrowserHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoading, bool canGoBack,
+                                           bool canGoForward) {
+  (void)browser;
+  (void)isLoading;
+  (void)canGoBack;
+  (void)canGoForward;
+}
+
+void CBrowserHandler::OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {
+  m_pOwner->OnLoadStart(browser, frame);
+}
+
+void CBrowserHandler::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) {
+  m_pOwner->OnLoadEnd(browser, frame, httpStatusCode);
+}
+
+void CBrowserHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                  ErrorCode errorCode, const CefString& errorText, const CefString& failedUrl) {
+  (void)browser;
+  // A cancelled load was replaced by a newer navigation or stopped on purpose: the frame keeps
+  // what it shows.
+  if (errorCode == ERR_ABORTED || !frame) return;
+  // The failed URL stays the frame's address, so the owner still sees which page failed.
+  frame->LoadString(FormatLoadErrorPage(failedUrl, errorText, errorCode), failedUrl);
+}
+
+CefRequestHandler::ReturnValue CBrowserHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser,
+                                                                     CefRefPtr<CefFrame> frame,
+                                                                     CefRefPtr<CefRequest> request,
+                                                                     CefRefPtr<CefRequestCallback> callback) {
+  (void)browser;
+  (void)frame;
+  (void)request;
+  (void)callback;
+  return RV_CONTINUE;
+}
+
+CefRefPtr<CefResourceHandler> CBrowserHandler::GetResourceHandler(CefRefPtr<CefBrowser> browser,
+                                                                  CefRefPtr<CefFrame> frame,
+                                                                  CefRefPtr<CefRequest> request) {
+  (void)browser;
+  (void)frame;
+  (void)request;
+  return nullptr;
+}
+
+void CBrowserHandler::OnProtocolExecution(CefRefPtr<CefBrowser> browser, const CefString& url,
+                                          bool& allow_os_execution) {
+  (void)browser;
+  if (IsDesktopHandedScheme(url)) allow_os_execution = true;
+}
+
+void CBrowserHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) {
+  (void)browser;
+  (void)status;
+}
