@@ -2,6 +2,9 @@
 // gets back, what reaches the browser side and in which order, in which frames the function
 // exists, and which frame the browser side is told sent each message. The pages call the
 // real renderer application, loaded by WebKit from the module beside this program.
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -172,31 +175,78 @@ TEST_F(BrowserBridge, ASubFrameOfAnotherOriginCallsAsItselfAndItsLoadsAreReporte
   EXPECT_FALSE(sub->IsValid());
 }
 
-// The executable and the module work together from any folder they are copied to: a copy of
-// this program and the module folder in a folder whose name holds a space runs a bridge case.
-TEST_F(BrowserBridge, TheModuleIsFoundBesideACopyInAFolderWithASpace) {
-  if (getenv("ZQGAME_TEST_IN_COPY")) GTEST_SKIP() << "the copy runs only the case it is given";
+// Runs a copy of this program with the given renderer module folder beside it, in a folder
+// whose name holds a space, for the cases the filter names; their output on failure.
+::testing::AssertionResult RunCopy(const std::filesystem::path& moduleFolder, const std::string& strFilter) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  ASSERT_FALSE(error);
+  if (error) return ::testing::AssertionFailure() << "no /proc/self/exe";
   CScratchFolder scratch;
-  ASSERT_TRUE(scratch.Valid());
   const fs::path folder = fs::path(scratch / "program folder");
-  fs::create_directories(folder);
+  fs::create_directories(folder, error);
   fs::copy_file(self, folder / "copy", error);
-  ASSERT_FALSE(error) << error.message();
-  fs::copy(self.parent_path() / "ZQGame-renderer", folder / "ZQGame-renderer", fs::copy_options::recursive, error);
-  ASSERT_FALSE(error) << error.message();
+  if (!error) fs::copy(moduleFolder, folder / "ZQGame-renderer", fs::copy_options::recursive, error);
+  if (error) return ::testing::AssertionFailure() << error.message();
 
   const std::string strLog = scratch / "copy.log";
-  const std::string strCommand = "env ZQGAME_TEST_IN_COPY=1 '" + (folder / "copy").string() +
-                                 "' --gtest_filter='BrowserBridge.AHundredQuickCalls*' > '" + strLog + "' 2>&1";
+  const std::string strCommand = "env ZQGAME_TEST_IN_COPY=1 '" + (folder / "copy").string() + "' --gtest_filter='" +
+                                 strFilter + "' > '" + strLog + "' 2>&1";
   const int nStatus = std::system(strCommand.c_str());
   const std::string strOut = CScratchFolder::ReadFile(strLog);
-  ASSERT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << strOut;
-  EXPECT_NE(strOut.find("[  PASSED  ] 1 test"), std::string::npos) << strOut;
-  EXPECT_EQ(strOut.find("SKIPPED"), std::string::npos) << strOut;
+  if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0 || strOut.find("[  PASSED  ] 1 test") == std::string::npos ||
+      strOut.find("SKIPPED") != std::string::npos)
+    return ::testing::AssertionFailure() << strOut;
+  return ::testing::AssertionSuccess();
+}
+
+// The executable and the module work together from any folder they are copied to.
+TEST(BrowserCopy, TheModuleIsFoundBesideACopyInAFolderWithASpace) {
+  if (getenv("ZQGAME_TEST_IN_COPY")) GTEST_SKIP() << "the copy runs only the case it is given";
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  ASSERT_FALSE(error);
+  EXPECT_TRUE(RunCopy(self.parent_path() / "ZQGame-renderer", "BrowserBridge.AHundredQuickCalls*"));
+}
+
+// Messages from the browser side reach the render-process handler, whose own messages come
+// back: run in a copy whose module is the echoing test renderer.
+TEST(BrowserCopy, BrowserMessagesReachTheRenderProcessHandler) {
+  if (getenv("ZQGAME_TEST_IN_COPY")) GTEST_SKIP() << "the copy runs only the case it is given";
+  CScratchFolder modules;
+  std::error_code error;
+  std::filesystem::copy_file(ZQ_TEST_ECHO_RENDERER, std::filesystem::path(modules / "libecho.so"), error);
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_TRUE(RunCopy(modules.Path(), "BrowserEcho.InCopy*"));
+}
+
+TEST(BrowserEcho, InCopyMessagesGoBothWaysInOrder) {
+  if (!getenv("ZQGAME_TEST_IN_COPY")) GTEST_SKIP() << "run by BrowserMessagesReachTheRenderProcessHandler";
+  ASSERT_TRUE(EnsureRuntime());
+  CTestHttpServer server;
+  server.Serve("/page", "<html><body><iframe srcdoc='inner'></iframe></body></html>", 200, "text/html");
+  ASSERT_TRUE(server.Start());
+  const std::string strUrl = Narrow(server.Url("/page"));
+  CParentWindow parent;
+  CefRefPtr<CRecordingClient> client = new CRecordingClient();
+  CefRefPtr<CefBrowser> browser = CreateAndWait(client.get(), parent.Get(), strUrl);
+  ASSERT_TRUE(browser);
+  ASSERT_TRUE(WaitForEvent(client.get(), "LoadEnd 200 " + strUrl));
+
+  // The browser process sends to its renderer only.
+  EXPECT_FALSE(browser->SendProcessMessage(PID_BROWSER, CefProcessMessage::Create("nowhere")));
+  for (const char* pszName : {"first", "second"}) {
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(pszName);
+    message->GetArgumentList()->SetString(0, "a");
+    message->GetArgumentList()->SetString(1, "");
+    EXPECT_TRUE(browser->SendProcessMessage(PID_RENDERER, message));
+  }
+  const std::string strSeen =
+      "RenderThreadCreated|WebKitInitialized|BrowserCreated|ContextCreated main|ContextCreated sub";
+  ASSERT_TRUE(WaitForEvent(client.get(), "Message echo [second|from-browser|a||" + strSeen + "] from " + strUrl));
+  EXPECT_LT(client->IndexOf("Message echo [first|from-browser|a||" + strSeen + "] from " + strUrl),
+            client->IndexOf("Message echo [second|from-browser|a||" + strSeen + "] from " + strUrl));
+  DestroyWindow(browser->GetHost()->GetWindowHandle());
 }
 
 }  // namespace
