@@ -176,8 +176,10 @@ TEST_F(BrowserBridge, ASubFrameOfAnotherOriginCallsAsItselfAndItsLoadsAreReporte
 }
 
 // Runs a copy of this program with the given renderer module folder beside it, in a folder
-// whose name holds a space, for the cases the filter names; their output on failure.
-::testing::AssertionResult RunCopy(const std::filesystem::path& moduleFolder, const std::string& strFilter) {
+// whose name holds a space, for the cases the filter names; their output on failure, and in
+// pOutput what the copy and its web processes wrote.
+::testing::AssertionResult RunCopy(const std::filesystem::path& moduleFolder, const std::string& strFilter,
+                                   const std::string& strEnv = "", std::string* pOutput = nullptr) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
@@ -190,23 +192,29 @@ TEST_F(BrowserBridge, ASubFrameOfAnotherOriginCallsAsItselfAndItsLoadsAreReporte
   if (error) return ::testing::AssertionFailure() << error.message();
 
   const std::string strLog = scratch / "copy.log";
-  const std::string strCommand = "env ZQGAME_TEST_IN_COPY=1 '" + (folder / "copy").string() + "' --gtest_filter='" +
+  const std::string strCommand = "env ZQGAME_TEST_IN_COPY=1 " + strEnv + " '" + (folder / "copy").string() + "' --gtest_filter='" +
                                  strFilter + "' > '" + strLog + "' 2>&1";
   const int nStatus = std::system(strCommand.c_str());
   const std::string strOut = CScratchFolder::ReadFile(strLog);
+  if (pOutput) *pOutput = strOut;
   if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0 || strOut.find("[  PASSED  ] 1 test") == std::string::npos ||
       strOut.find("SKIPPED") != std::string::npos)
     return ::testing::AssertionFailure() << strOut;
   return ::testing::AssertionSuccess();
 }
 
-// The executable and the module work together from any folder they are copied to.
+// The executable and the module work together from any folder they are copied to. With
+// debug output asked for, the renderer application's trace shows in the web process.
 TEST(BrowserCopy, TheModuleIsFoundBesideACopyInAFolderWithASpace) {
   if (getenv("ZQGAME_TEST_IN_COPY")) GTEST_SKIP() << "the copy runs only the case it is given";
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   ASSERT_FALSE(error);
-  EXPECT_TRUE(RunCopy(self.parent_path() / "ZQGame-renderer", "BrowserBridge.AHundredQuickCalls*"));
+  std::string strOut;
+  EXPECT_TRUE(RunCopy(self.parent_path() / "ZQGame-renderer", "BrowserBridge.AHundredQuickCalls*",
+                      "ZQGAME_DEBUG=1", &strOut));
+  EXPECT_NE(strOut.find("ClientAppRenderer::OnContextCreated, create window binding\r\n"), std::string::npos)
+      << strOut;
 }
 
 // Messages from the browser side reach the render-process handler, whose own messages come
