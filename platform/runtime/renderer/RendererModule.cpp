@@ -148,8 +148,30 @@ void WindowObjectCleared(WebKitScriptWorld* pWorld, WebKitWebPage* pPage, WebKit
   }
 }
 
+// Work the browser side asks for in one of this page's frames.
+void FrameCommand(CRendererBrowser* pBrowser, GVariant* pParameters) {
+  if (!pParameters || !g_variant_is_of_type(pParameters, G_VARIANT_TYPE(kWireFrameCommandType))) return;
+  const gchar* pszAction = nullptr;
+  guint64 nFrameId = 0;
+  const gchar* pszText = nullptr;
+  const gchar* pszUrl = nullptr;
+  gint32 nLine = 0;
+  g_variant_get(pParameters, "(&st&s&si)", &pszAction, &nFrameId, &pszText, &pszUrl, &nLine);
+  CefRefPtr<CefFrame> frame = pBrowser->GetFrame(static_cast<int64>(nFrameId));
+  if (!frame) return;  // gone meanwhile
+  if (std::string(pszAction) == kWireFrameScript)
+    frame->ExecuteJavaScript(CefString(pszText), CefString(pszUrl), nLine);
+  else if (std::string(pszAction) == kWireFrameLoad)
+    frame->LoadURL(CefString(pszUrl));
+}
+
 gboolean PageMessage(WebKitWebPage* pPage, WebKitUserMessage* pMessage, gpointer) {
   const char* pszName = webkit_user_message_get_name(pMessage);
+  if (pszName && std::string(pszName) == kWireFrameCommand) {
+    if (CefRefPtr<CRendererBrowser> browser = BrowserOf(pPage))
+      FrameCommand(browser.get(), webkit_user_message_get_parameters(pMessage));
+    return TRUE;
+  }
   SWireMessage wire;
   if (!pszName || std::string(pszName) != kWireProcessMessage ||
       !WireDecodeMessage(webkit_user_message_get_parameters(pMessage), wire))

@@ -108,3 +108,12 @@ bool CRuntimeBrowser::SendProcessMessage(CefProcessId target_process, CefRefPtr<
   webkit_web_view_send_message_to_page(m_view.Get(), pMessage, nullptr, nullptr, nullptr);
   return true;
 }
+
+void CRuntimeBrowser::SendFrameCommand(const char* pszAction, int64 nFrameId, const std::string& strText,
+                                       const std::string& strUrl, int nLine) {
+  if (m_bClosed) return;
+  GVariant* pParameters = g_variant_new(kWireFrameCommandType, pszAction, static_cast<guint64>(nFrameId),
+                                        strText.c_str(), strUrl.c_str(), static_cast<gint32>(nLine));
+  webkit_web_view_send_message_to_page(m_view.Get(), webkit_user_message_new(kWireFrameCommand, pParameters),
+                                       nullptr, nullptr, nullptr);
+}

@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "GObjectHolder.h"
@@ -54,6 +55,9 @@ class CRuntimeBrowser : public CefBrowser, public CefBrowserHost {
   // A message of the renderer module (ProcessMessages.cpp): a process message or a frame
   // report. False for messages that are not the module's.
   bool OnUserMessage(WebKitUserMessage* pMessage);
+  // Asks the renderer module to act in a sub-frame (ProcessMessages.cpp).
+  void SendFrameCommand(const char* pszAction, int64 nFrameId, const std::string& strText,
+                        const std::string& strUrl, int nLine);
   bool OnScriptDialog(WebKitScriptDialog* pDialog);  // ScriptDialogs.cpp
   void AnswerScriptDialog(WebKitScriptDialog* pDialog, CefRefPtr<CefJSDialogCallback> callback);
   bool OnContextMenu(WebKitContextMenu* pMenu, GdkEvent* pEvent, WebKitHitTestResult* pHit);  // ContextMenu.cpp

@@ -169,6 +169,18 @@ TEST_F(BrowserBridge, ASubFrameOfAnotherOriginCallsAsItselfAndItsLoadsAreReporte
   EXPECT_EQ(m_browser->GetFrame(sub->GetIdentifier()).get(), sub.get());
   EXPECT_EQ(m_browser->GetFrameCount(), 3u);
 
+  // Scripts and loads the browser side asks for run in the sub-frame itself, its script
+  // address and start line kept.
+  sub->ExecuteJavaScript("try { throw new Error('x'); } catch (e) {\n"
+                         "  JsCallWindowsClient('line', e.line + ' ' + e.sourceURL + ' ' + location.href); }",
+                         "http://scripts.example/sub.js", 40);
+  EXPECT_TRUE(WaitForEvent(m_client.get(), "Message jsCallMsg [line|40 http://scripts.example/sub.js " +
+                                               Other("/child2") + "] from " + Other("/child2") + " (sub)"));
+  const size_t nBeforeLoad = m_client->events.size();
+  sub->LoadURL(Other("/gone"));
+  EXPECT_TRUE(WaitForEvent(m_client.get(), "LoadEnd 404 " + Other("/gone"), nBeforeLoad));
+  EXPECT_EQ(sub->GetURL().ToString(), Other("/gone"));
+
   // A new main document takes the sub-frames with it.
   ASSERT_NO_FATAL_FAILURE(Load(Url("/page")));
   EXPECT_EQ(m_browser->GetFrameCount(), 1u);
