@@ -45,6 +45,9 @@ class Program : public testing::Test {
     fs::create_directories(ProgramFolder());
     fs::create_directories(TempFolder());
     fs::copy_file(ZQGAME_EXE, ProgramFolder() / "ZQGame");
+    // The renderer module goes wherever the program goes.
+    fs::copy(fs::path(ZQGAME_EXE).parent_path() / "ZQGame-renderer", ProgramFolder() / "ZQGame-renderer",
+             fs::copy_options::recursive);
   }
   void TearDown() override {
     std::error_code error;

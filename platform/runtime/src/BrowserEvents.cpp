@@ -58,6 +58,10 @@ gboolean ContextMenu(WebKitWebView*, WebKitContextMenu* pMenu, GdkEvent* pEvent,
 
 void ContextMenuDismissed(WebKitWebView*, gpointer pData) { Of(pData)->OnContextMenuDismissed(); }
 
+gboolean UserMessage(WebKitWebView*, WebKitUserMessage* pMessage, gpointer pData) {
+  return Of(pData)->OnUserMessage(pMessage);
+}
+
 // Schemes the engine loads itself; a navigation to any other is the desktop's business.
 bool EngineLoadsScheme(const char* pszUri) {
   static const char* const kSchemes[] = {"http", "https", "file", "data", "about", "blob", "javascript"};
@@ -85,6 +89,7 @@ void CRuntimeBrowser::ConnectSignals() {
   m_signals.emplace_back(pView, "script-dialog", G_CALLBACK(ScriptDialog), this);
   m_signals.emplace_back(pView, "context-menu", G_CALLBACK(ContextMenu), this);
   m_signals.emplace_back(pView, "context-menu-dismissed", G_CALLBACK(ContextMenuDismissed), this);
+  m_signals.emplace_back(pView, "user-message-received", G_CALLBACK(UserMessage), this);
 }
 
 // STARTED: a provisional load began. COMMITTED: its document arrived, which is what the
@@ -100,6 +105,8 @@ void CRuntimeBrowser::OnLoadChanged(WebKitLoadEvent event) {
       ReportLoadingState(true);
       break;
     case WEBKIT_LOAD_COMMITTED:
+      // The old document's frames went with it; the new one's are reported afresh.
+      DropSubFrames();
       if (CefRefPtr<CefLoadHandler> handler = client->GetLoadHandler())
         handler->OnLoadStart(this, m_mainFrame.get());
       break;
@@ -232,6 +239,7 @@ void CRuntimeBrowser::OnWebProcessTerminated(WebKitWebProcessTerminationReason r
   CefRefPtr<CefClient> client = m_client;
   // The engine tells a crash (a signal included: SIGKILL reads as a crash) from a process
   // it ended itself.
+  DropSubFrames();  // the process that knew them is gone
   const cef_termination_status_t status =
       reason == WEBKIT_WEB_PROCESS_CRASHED ? TS_PROCESS_CRASHED : TS_PROCESS_WAS_KILLED;
   if (CefRefPtr<CefRequestHandler> handler = client->GetRequestHandler())
@@ -244,7 +252,11 @@ void CRuntimeBrowser::OnWebProcessTerminated(WebKitWebProcessTerminationReason r
 // client is asked as the runtime asks, with a read-only request; an answer of RV_CANCEL or a
 // resource handler cannot be honoured and leaves one diagnostic line.
 void CRuntimeBrowser::OnResourceLoadStarted(WebKitWebResource* pResource, WebKitURIRequest* pRequest) {
-  (void)pResource;
+  // Kept for the load end of sub-frames (see StatusOfRecentResource); a page of many images
+  // pushes old ones out, but a frame's document is asked for soon after it started.
+  constexpr size_t kRecentResources = 64;
+  m_recentResources.push_back(CGObjectRef<WebKitWebResource>::Adopt(WEBKIT_WEB_RESOURCE(g_object_ref(pResource))));
+  if (m_recentResources.size() > kRecentResources) m_recentResources.pop_front();
   CefRefPtr<CRuntimeBrowser> self(this);
   CefRefPtr<CefClient> client = m_client;
   CefRefPtr<CefRequestHandler> handler = client->GetRequestHandler();

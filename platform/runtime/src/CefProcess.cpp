@@ -3,6 +3,7 @@
 #include "runtime/cef_app.h"
 
 #include "RuntimeState.h"
+#include "ScriptContexts.h"
 #include "win32/kernel.h"
 
 int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application,
@@ -19,10 +20,14 @@ int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application,
   CRuntimeState::Get().SetGlobalCommandLine(*commandLine);
 
   if (type == CefString("renderer") && application) {
-    // WebKit starts its own web processes, which render every page; a renderer started by
-    // hand has no page to serve, so its handler is asked for and has nothing to run.
-    CefRefPtr<CefRenderProcessHandler> handler = application->GetRenderProcessHandler();
-    (void)handler;
+    // Inside a web process the renderer module runs the program's entry (see
+    // renderer/RendererModule.cpp): the application stays with the module, which serves the
+    // pages of this process with it after the entry has returned. A renderer started by hand
+    // has no page to serve, so its handler is asked for and has nothing to run.
+    if (RuntimeRendererAppSink sink = RuntimeGetRendererAppSink())
+      sink(application);
+    else
+      (void)application->GetRenderProcessHandler();
   }
   // Every other role (GPU, plug-in, utility) is likewise carried by WebKit's own processes.
   return 0;

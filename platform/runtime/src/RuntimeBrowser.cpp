@@ -79,6 +79,7 @@ CRuntimeBrowser::CRuntimeBrowser(CefRefPtr<CefClient> client, const CefBrowserSe
 
 CRuntimeBrowser::~CRuntimeBrowser() {
   if (m_mainFrame) m_mainFrame->Detach();
+  DropSubFrames();
 }
 
 CefRefPtr<CRuntimeBrowser> CRuntimeBrowser::Create(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
@@ -144,7 +145,9 @@ void CRuntimeBrowser::OnWindowDestroyed() {
 
   if (const gchar* pszUri = webkit_web_view_get_uri(m_view.Get())) m_mainFrame->SetURL(pszUri);
   m_mainFrame->Detach();
+  DropSubFrames();
   if (m_hWnd) Win32WindowSetFillWidget(m_hWnd, nullptr);
+  m_recentResources.clear();
   m_view.Reset();
   m_hWnd = nullptr;
   m_client = nullptr;
@@ -192,7 +195,9 @@ bool CRuntimeBrowser::HasDocument() {
 }
 
 CefRefPtr<CefFrame> CRuntimeBrowser::GetFrame(int64 identifier) {
-  return identifier == m_mainFrame->GetIdentifier() ? m_mainFrame.get() : nullptr;
+  if (identifier == m_mainFrame->GetIdentifier()) return m_mainFrame.get();
+  auto it = m_subFrames.find(identifier);
+  return it == m_subFrames.end() ? nullptr : it->second.get();
 }
 
 CefRefPtr<CefFrame> CRuntimeBrowser::GetFrame(const CefString& name) {
@@ -201,15 +206,15 @@ CefRefPtr<CefFrame> CRuntimeBrowser::GetFrame(const CefString& name) {
 
 void CRuntimeBrowser::GetFrameIdentifiers(std::vector<int64>& identifiers) {
   identifiers.assign(1, m_mainFrame->GetIdentifier());
+  for (const auto& entry : m_subFrames) identifiers.push_back(entry.first);
 }
 
-void CRuntimeBrowser::GetFrameNames(std::vector<CefString>& names) { names.assign(1, CefString()); }
+// The engine tells the renderer side no frame names; sub-frames answer the empty name too.
+void CRuntimeBrowser::GetFrameNames(std::vector<CefString>& names) { names.assign(GetFrameCount(), CefString()); }
 
-bool CRuntimeBrowser::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) {
-  // Messages go from renderers to the browser process only.
-  (void)target_process;
-  (void)message;
-  return false;
+void CRuntimeBrowser::DropSubFrames() {
+  for (auto& entry : m_subFrames) entry.second->Detach();
+  m_subFrames.clear();
 }
 
 void CRuntimeBrowser::CloseBrowser(bool force_close) {

@@ -11,6 +11,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <deque>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "GObjectHolder.h"
@@ -49,6 +52,12 @@ class CRuntimeBrowser : public CefBrowser, public CefBrowserHost {
   void OnScriptClose();
   void OnWebProcessTerminated(WebKitWebProcessTerminationReason reason);
   void OnResourceLoadStarted(WebKitWebResource* pResource, WebKitURIRequest* pRequest);
+  // A message of the renderer module (ProcessMessages.cpp): a process message or a frame
+  // report. False for messages that are not the module's.
+  bool OnUserMessage(WebKitUserMessage* pMessage);
+  // Asks the renderer module to act in a sub-frame (ProcessMessages.cpp).
+  void SendFrameCommand(const char* pszAction, int64 nFrameId, const std::string& strText,
+                        const std::string& strUrl, int nLine);
   bool OnScriptDialog(WebKitScriptDialog* pDialog);  // ScriptDialogs.cpp
   void AnswerScriptDialog(WebKitScriptDialog* pDialog, CefRefPtr<CefJSDialogCallback> callback);
   bool OnContextMenu(WebKitContextMenu* pMenu, GdkEvent* pEvent, WebKitHitTestResult* pHit);  // ContextMenu.cpp
@@ -74,7 +83,7 @@ class CRuntimeBrowser : public CefBrowser, public CefBrowserHost {
   CefRefPtr<CefFrame> GetFocusedFrame() override { return m_mainFrame.get(); }
   CefRefPtr<CefFrame> GetFrame(int64 identifier) override;
   CefRefPtr<CefFrame> GetFrame(const CefString& name) override;
-  size_t GetFrameCount() override { return 1; }
+  size_t GetFrameCount() override { return 1 + m_subFrames.size(); }
   void GetFrameIdentifiers(std::vector<int64>& identifiers) override;
   void GetFrameNames(std::vector<CefString>& names) override;
   bool SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) override;
@@ -97,6 +106,11 @@ class CRuntimeBrowser : public CefBrowser, public CefBrowserHost {
   ~CRuntimeBrowser();
 
   void ConnectSignals();
+  void OnFrameReport(GVariant* pParameters);
+  void DropSubFrames();
+  // The HTTP status of the newest resource of the page with that address; 0 when none of
+  // the recent ones has it or it had no HTTP response.
+  int StatusOfRecentResource(const char* pszUri) const;
   void ReportLoadingState(bool bLoading);
 
   const int m_nId;
@@ -109,6 +123,12 @@ class CRuntimeBrowser : public CefBrowser, public CefBrowserHost {
   // After the view, so that they are disconnected before its reference goes.
   std::vector<CSignalConnection> m_signals;
   CefRefPtr<CRuntimeFrame> m_mainFrame;
+  // The sub-frames the renderer module has reported, by the engine's frame identifier; gone
+  // with the main frame's document, their own removal, or the web process.
+  std::map<int64, CefRefPtr<CRuntimeFrame>> m_subFrames;
+  // The page's newest resources: the renderer side cannot see a sub-frame document's
+  // response, the view's resources can.
+  std::deque<CGObjectRef<WebKitWebResource>> m_recentResources;
   bool m_bClosed = false;
   bool m_bDoCloseAsked = false;
   bool m_bLoadFailed = false;  // the load under way failed: no OnLoadEnd for it

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ProcessWire.h"
 #include "RuntimeBrowser.h"
 #include "runtime/cef_v8.h"
 
@@ -32,8 +33,11 @@ void CRuntimeFrame::LoadRequest(CefRefPtr<CefRequest> request) {
 }
 
 void CRuntimeFrame::LoadURL(const CefString& url) {
-  // A sub-frame's own loads go through the renderer side (not yet carried).
-  if (m_pBrowser && m_bMain) webkit_web_view_load_uri(m_pBrowser->View(), url.ToString().c_str());
+  if (!m_pBrowser) return;
+  if (m_bMain)
+    webkit_web_view_load_uri(m_pBrowser->View(), url.ToString().c_str());
+  else  // the view loads its main frame only; a sub-frame is navigated from inside
+    m_pBrowser->SendFrameCommand(kWireFrameLoad, m_nIdentifier, std::string(), url.ToString(), 0);
 }
 
 void CRuntimeFrame::LoadString(const CefString& string_val, const CefString& url) {
@@ -46,7 +50,13 @@ void CRuntimeFrame::LoadString(const CefString& string_val, const CefString& url
 }
 
 void CRuntimeFrame::ExecuteJavaScript(const CefString& code, const CefString& script_url, int start_line) {
-  if (!m_pBrowser || !m_bMain) return;
+  if (!m_pBrowser) return;
+  if (!m_bMain) {
+    // The renderer module runs it in the frame's own window, where the engine's evaluation
+    // takes the start line itself.
+    m_pBrowser->SendFrameCommand(kWireFrameScript, m_nIdentifier, code.ToString(), script_url.ToString(), start_line);
+    return;
+  }
   // The engine counts lines from 1 with no way to give another start, so blank lines put
   // in front make errors name the caller's line numbers. A start far out is taken as 1.
   std::string strScript;

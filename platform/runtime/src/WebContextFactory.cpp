@@ -5,8 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "GObjectHolder.h"
+#include "ProcessWire.h"
 #include "win32/FileNames.h"
 #include "win32/Utf8.h"
+#include "win32/kernel.h"
 
 namespace {
 
@@ -42,6 +45,23 @@ WebKitNetworkProxyMode GiveProxyMode(WebKitWebsiteDataManager* pManager,
   return eMode;
 }
 
+// Each web process the context starts loads the renderer module from its own folder beside
+// the executable: WebKit loads every shared library of that folder, and the build puts other
+// libraries beside the executable. The folder follows the executable wherever the two are
+// copied; the module gets the executable's path, so that the program's start-up, which it
+// runs inside the web process, sees the same program folder as the browser process.
+void InitializeWebExtensions(WebKitWebContext* pContext, gpointer) {
+  CGString exe(g_file_read_link("/proc/self/exe", nullptr));
+  if (!exe.Get()) {
+    OutputDebugStringW(L"runtime: the executable's path is unknown; pages get no renderer module\n");
+    return;
+  }
+  CGString folder(g_path_get_dirname(exe.Get()));
+  CGString modules(g_build_filename(folder.Get(), kRendererModuleFolder, nullptr));
+  webkit_web_context_set_web_extensions_directory(pContext, modules.Get());
+  webkit_web_context_set_web_extensions_initialization_user_data(pContext, g_variant_new(kWireInitType, exe.Get()));
+}
+
 }  // namespace
 
 bool CreateWebContext(const CefSettings& settings, const CefCommandLine& commandLine,
@@ -61,6 +81,8 @@ bool CreateWebContext(const CefSettings& settings, const CefCommandLine& command
     g_object_unref(pManager);
     return false;
   }
+
+  g_signal_connect(pContext, "initialize-web-extensions", G_CALLBACK(InitializeWebExtensions), nullptr);
 
   std::vector<std::string> languages;
   if (!settings.locale.empty()) {

@@ -92,9 +92,17 @@ std::wstring BuildCommandLine() {
 
 }  // namespace
 
-LPWSTR GetCommandLineW() {
-  // Built once, like the copy Windows keeps in the process block: callers hold on to the
-  // pointer, and some write into it.
-  static std::wstring s_line = BuildCommandLine();
-  return s_line.data();
+namespace {
+
+// Built once, like the copy Windows keeps in the process block: callers hold on to the
+// pointer, and some write into it.
+std::wstring& ProcessLine(const std::wstring* pAdopted) {
+  static std::wstring s_line = pAdopted ? *pAdopted : BuildCommandLine();
+  return s_line;
 }
+
+}  // namespace
+
+void Win32AdoptCommandLine(const std::wstring& commandLine) { ProcessLine(&commandLine) = commandLine; }
+
+LPWSTR GetCommandLineW() { return ProcessLine(nullptr).data(); }

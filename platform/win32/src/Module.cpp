@@ -5,6 +5,7 @@
 #include <string>
 
 #include "win32/FileNames.h"
+#include "win32/ProcessIdentity.h"
 #include "win32/Utf8.h"
 #include "win32/kernel.h"
 
@@ -18,7 +19,13 @@ HMODULE ExecutableModule() { return reinterpret_cast<HMODULE>(static_cast<uintpt
 
 // The link target of /proc/self/exe, read with a growing buffer because paths may be longer
 // than PATH_MAX suggests. Empty when the link cannot be read.
+std::string& AdoptedPath() {
+  static auto* s_pPath = new std::string();
+  return *s_pPath;
+}
+
 std::string ExecutablePath() {
+  if (!AdoptedPath().empty()) return AdoptedPath();
   std::string path(256, '\0');
   for (;;) {
     const ssize_t nRead = readlink("/proc/self/exe", path.data(), path.size());
@@ -33,6 +40,13 @@ std::string ExecutablePath() {
 }
 
 }  // namespace
+
+void Win32AdoptCommandLine(const std::wstring& commandLine);  // CommandLine.cpp
+
+void Win32AdoptProgramIdentity(const std::string& programPath, const std::wstring& commandLine) {
+  AdoptedPath() = programPath;
+  Win32AdoptCommandLine(commandLine);
+}
 
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
   if (!lpModuleName) return ExecutableModule();

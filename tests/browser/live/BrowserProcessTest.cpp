@@ -54,6 +54,7 @@ std::vector<pid_t> WebProcesses() {
   return out;
 }
 
+// The new web process loads the renderer module again: the page's binding is back too.
 TEST(BrowserProcess, AKilledWebProcessIsReportedAndReloadBringsThePageBack) {
   if (!EnsureRuntime()) GTEST_SKIP() << "needs a display and the runtime";
   CTestHttpServer server;
@@ -78,6 +79,8 @@ TEST(BrowserProcess, AKilledWebProcessIsReportedAndReloadBringsThePageBack) {
   // The page is live again: a script runs in it.
   browser->GetMainFrame()->ExecuteJavaScript("document.title = 'Back';", "", 1);
   EXPECT_TRUE(WaitForEvent(client.get(), "Title Back", nFrom));
+  browser->GetMainFrame()->ExecuteJavaScript("JsCallWindowsClient('GetMac', 'after');", "", 1);
+  EXPECT_TRUE(WaitForEvent(client.get(), "Message jsCallMsg [GetMac|after] from " + strUrl, nFrom));
   DestroyWindow(browser->GetHost()->GetWindowHandle());
 }
 

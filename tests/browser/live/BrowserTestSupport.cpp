@@ -157,6 +157,17 @@ void CRecordingClient::OnRenderProcessTerminated(CefRefPtr<CefBrowser>, Terminat
   Note("Terminated " + std::to_string(status));
 }
 
+bool CRecordingClient::OnProcessMessageReceived(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame,
+                                                CefProcessId source_process, CefRefPtr<CefProcessMessage> message) {
+  std::string strArguments;
+  CefRefPtr<CefListValue> list = message->GetArgumentList();
+  for (size_t i = 0; i < list->GetSize(); ++i) strArguments += (i ? "|" : "") + list->GetString(i).ToString();
+  senders.push_back(frame);
+  Note("Message " + message->GetName().ToString() + " [" + strArguments + "] from " + Url(frame) +
+       (frame && frame->IsMain() ? "" : " (sub)") + (source_process == PID_RENDERER ? "" : " (not renderer)"));
+  return true;
+}
+
 bool CRecordingClient::Has(const std::string& strEvent) const { return IndexOf(strEvent) >= 0; }
 
 int CRecordingClient::IndexOf(const std::string& strEvent, size_t nFrom) const {

@@ -66,10 +66,16 @@ class CRecordingClient : public CefClient,
                                    CefRefPtr<CefRequest> request, CefRefPtr<CefRequestCallback> callback) override;
   void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) override;
 
+  // "Message name [a|b|...] from <sender's URL>", " (sub)" added for a sub-frame.
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                CefProcessId source_process, CefRefPtr<CefProcessMessage> message) override;
+
   // Every event, "Name argument..." in the order they came; the browsers in creation order.
   std::vector<std::string> events;
   std::vector<CefRefPtr<CefBrowser>> browsers;
   std::vector<std::string> resources;  // URLs OnBeforeResourceLoad was asked about
+  // The sending frames of the messages, in order.
+  std::vector<CefRefPtr<CefFrame>> senders;
   bool bCancelPopups = true;
   bool bAllowProtocols = false;
   bool bAllOnUiThread = true;  // every callback came on the runtime's UI thread

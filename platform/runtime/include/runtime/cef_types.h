@@ -98,6 +98,15 @@ typedef enum {
   PID_RENDERER,
 } cef_process_id_t;
 
+typedef enum {
+  NAVIGATION_LINK_CLICKED = 0,
+  NAVIGATION_FORM_SUBMITTED,
+  NAVIGATION_BACK_FORWARD,
+  NAVIGATION_RELOAD,
+  NAVIGATION_FORM_RESUBMITTED,
+  NAVIGATION_OTHER,
+} cef_navigation_type_t;
+
 // Only the UI thread is a thread of its own here (see cef_task.h); the others keep their
 // values for code that names them.
 typedef enum {

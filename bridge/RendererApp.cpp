@@ -1,0 +1,22 @@
+#include "bridge/RendererApp.h"
+
+#include "win32/kernel.h"
+
+namespace {
+
+const char kFunctionName[] = "JsCallWindowsClient";
+
+}  // namespace
+
+CRendererApp::CRendererApp() : m_V8Handler(new CBrowserV8Handler()) {}
+
+void CRendererApp::OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                    CefRefPtr<CefV8Context> context) {
+  (void)browser;
+  (void)frame;
+  OutputDebugStringW(L"ClientAppRenderer::OnContextCreated, create window binding\r\n");
+  if (!context) return;
+  CefRefPtr<CefV8Value> global = context->GetGlobal();
+  CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction(kFunctionName, m_V8Handler.get());
+  if (global && function) global->SetValue(kFunctionName, function, V8_PROPERTY_ATTRIBUTE_NONE);
+}

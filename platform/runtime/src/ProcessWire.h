@@ -1,0 +1,53 @@
+// What travels between the renderer module and the browser side as the engine's user
+// messages: names and GVariant shapes, shared by both sides. Frame identifiers are the
+// engine's (webkit_frame_get_id), unique in the web process.
+#pragma once
+
+#include <glib.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/cef_process_message.h"
+
+// A process message, either way: (name, sending frame's id, that frame's URL, whether it is
+// the main frame, the argument list's strings). The browser side sends frame 0 and "".
+inline constexpr char kWireProcessMessage[] = "zq-process-message";
+inline constexpr char kWireProcessMessageType[] = "(stsbas)";
+
+// A frame's document came or went: (event, frame id, parent id or 0, URL, HTTP status or 0
+// when the sender cannot know it).
+inline constexpr char kWireFrame[] = "zq-frame";
+inline constexpr char kWireFrameType[] = "(sttsi)";
+inline constexpr char kWireFrameCommitted[] = "committed";  // a new document (load start)
+inline constexpr char kWireFrameLoaded[] = "loaded";        // its load event (load end)
+inline constexpr char kWireFrameGone[] = "gone";            // the frame was taken out
+
+// The browser side asks for work in a sub-frame: (action, frame id, text, URL, line).
+// "script": run text with URL as the script's address counting lines from line; "load":
+// navigate the frame to URL.
+inline constexpr char kWireFrameCommand[] = "zq-frame-command";
+inline constexpr char kWireFrameCommandType[] = "(stssi)";
+inline constexpr char kWireFrameScript[] = "script";
+inline constexpr char kWireFrameLoad[] = "load";
+
+// The renderer module's folder, beside the executable.
+inline constexpr char kRendererModuleFolder[] = "ZQGame-renderer";
+
+// The user data the browser side gives each web process: (the executable's path).
+inline constexpr char kWireInitType[] = "(s)";
+
+struct SWireMessage {
+  std::string strName;
+  guint64 nFrameId = 0;
+  std::string strFrameUrl;
+  bool bMainFrame = false;
+  std::vector<std::string> arguments;
+};
+
+// Floating GVariant of kWireProcessMessageType.
+GVariant* WireEncodeMessage(CefRefPtr<CefProcessMessage> message, guint64 nFrameId, const std::string& strFrameUrl,
+                            bool bMainFrame);
+// False when the variant is not of that type.
+bool WireDecodeMessage(GVariant* pVariant, SWireMessage& out);
+CefRefPtr<CefProcessMessage> WireToProcessMessage(const SWireMessage& wire);
