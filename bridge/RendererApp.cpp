@@ -1,12 +1,7 @@
 #include "bridge/RendererApp.h"
 
+#include "bridge/BridgeProtocol.h"
 #include "win32/kernel.h"
-
-namespace {
-
-const char kFunctionName[] = "JsCallWindowsClient";
-
-}  // namespace
 
 CRendererApp::CRendererApp() : m_V8Handler(new CBrowserV8Handler()) {}
 
@@ -17,6 +12,6 @@ void CRendererApp::OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<Cef
   OutputDebugStringW(L"ClientAppRenderer::OnContextCreated, create window binding\r\n");
   if (!context) return;
   CefRefPtr<CefV8Value> global = context->GetGlobal();
-  CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction(kFunctionName, m_V8Handler.get());
-  if (global && function) global->SetValue(kFunctionName, function, V8_PROPERTY_ATTRIBUTE_NONE);
+  CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction(kBridgeFunctionName, m_V8Handler.get());
+  if (global && function) global->SetValue(kBridgeFunctionName, function, V8_PROPERTY_ATTRIBUTE_NONE);
 }
