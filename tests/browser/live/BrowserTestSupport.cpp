@@ -1,5 +1,10 @@
 #include "BrowserTestSupport.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+
+
 #include <algorithm>
 
 namespace browsertest {
@@ -222,6 +227,25 @@ CefRefPtr<CefBrowser> CreateAndWait(CRecordingClient* pClient, HWND hParent, con
   if (!CefBrowserHost::CreateBrowser(info, pClient, strUrl, CefBrowserSettings(), nullptr)) return nullptr;
   if (!PumpUntil([&] { return pClient->browsers.size() > nBefore; })) return nullptr;
   return pClient->browsers.back();
+}
+
+}  // namespace browsertest
+
+namespace browsertest {
+
+void PinSaveDialogTo(const CScratchFolder& folder) {
+  folder.Write("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + (folder / "downloads") + "\"\n");
+  std::filesystem::create_directories(folder / "downloads");
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+  setenv("GSETTINGS_BACKEND", "memory", 1);
+}
+
+void ServeDownloadPage(CTestHttpServer& server) {
+  server.Serve("/page", "<html><body><a id='get' href='/file'>get</a></body></html>", 200, "text/html");
+  server.Get("/file", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Content-Disposition", "attachment; filename=\"report.txt\"");
+    res.set_content("saved through the dialog", "application/octet-stream");
+  });
 }
 
 }  // namespace browsertest

@@ -15,6 +15,7 @@
 #include "runtime/cef_client.h"
 #include "runtime/cef_task.h"
 #include "support/ScratchFolder.h"
+#include "unit/net/TestHttpServer.h"
 #include "win32/kernel.h"
 #include "win32/user.h"
 
@@ -114,5 +115,13 @@ CefRefPtr<CefBrowser> CreateAndWait(CRecordingClient* pClient, HWND hParent, con
                                         size_t nFrom = 0);
 
 std::string Narrow(const std::wstring& wide);
+
+// For the download tests: the save dialog starts in the user's download folder, read once per
+// process from the XDG configuration, and keeps its own settings, so both are pinned to
+// folders of the test's (a "downloads" folder inside it, settings in memory). Call before the
+// runtime comes up.
+void PinSaveDialogTo(const CScratchFolder& folder);
+// Serves "/page", whose one link (id "get") fetches "/file" as the attachment "report.txt".
+void ServeDownloadPage(CTestHttpServer& server);
 
 }  // namespace browsertest

@@ -32,20 +32,11 @@ class CAskingClient : public CRecordingClient, public CefDownloadHandler {
 void RunLater(const std::string& strCommand) { std::system(("(" + strCommand + ") >/dev/null 2>&1 &").c_str()); }
 
 TEST(BrowserSaveDialog, TheDialogProposesTheNameAndItsAnswerDecides) {
-  // The dialog starts in the user's download folder, read once per process from the XDG
-  // configuration, and keeps its own settings: both pinned to folders of the test's.
   CScratchFolder folder;
-  folder.Write("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + (folder / "downloads") + "\"\n");
-  std::filesystem::create_directories(folder / "downloads");
-  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-  setenv("GSETTINGS_BACKEND", "memory", 1);
+  PinSaveDialogTo(folder);
   if (!EnsureRuntime()) GTEST_SKIP() << "needs a display and the runtime";
   CTestHttpServer server;
-  server.Serve("/page", "<html><body><a id='get' href='/file'>get</a></body></html>", 200, "text/html");
-  server.Get("/file", [](const httplib::Request&, httplib::Response& res) {
-    res.set_header("Content-Disposition", "attachment; filename=\"report.txt\"");
-    res.set_content("saved through the dialog", "application/octet-stream");
-  });
+  ServeDownloadPage(server);
   ASSERT_TRUE(server.Start());
   const std::string strPage = Narrow(server.Url("/page"));
   CParentWindow parent;
