@@ -243,15 +243,11 @@ TEST(BrowserCopy, BrowserMessagesReachTheRenderProcessHandler) {
 TEST(BrowserEcho, InCopyMessagesGoBothWaysInOrder) {
   if (!getenv("ZQGAME_TEST_IN_COPY")) GTEST_SKIP() << "run by BrowserMessagesReachTheRenderProcessHandler";
   ASSERT_TRUE(EnsureRuntime());
-  CTestHttpServer server;
-  server.Serve("/page", "<html><body><iframe srcdoc='inner'></iframe></body></html>", 200, "text/html");
-  ASSERT_TRUE(server.Start());
-  const std::string strUrl = Narrow(server.Url("/page"));
-  CParentWindow parent;
   CefRefPtr<CRecordingClient> client = new CRecordingClient();
-  CefRefPtr<CefBrowser> browser = CreateAndWait(client.get(), parent.Get(), strUrl);
-  ASSERT_TRUE(browser);
-  ASSERT_TRUE(WaitForEvent(client.get(), "LoadEnd 200 " + strUrl));
+  SOpenPage page;
+  ASSERT_TRUE(OpenPage(page, client.get(), "<html><body><iframe srcdoc='inner'></iframe></body></html>"));
+  CefRefPtr<CefBrowser> browser = page.browser;
+  const std::string& strUrl = page.strUrl;
 
   // The browser process sends to its renderer only.
   EXPECT_FALSE(browser->SendProcessMessage(PID_BROWSER, CefProcessMessage::Create("nowhere")));

@@ -37,15 +37,10 @@ LRESULT PressWhenShown(int nCode, WPARAM wParam, LPARAM lParam) {
 
 TEST(BrowserDialog, ConfirmIsTheRuntimesBoxAndThePageGetsTheAnswer) {
   if (!EnsureRuntime()) GTEST_SKIP() << "needs a display and the runtime";
-  CTestHttpServer server;
-  server.Serve("/page", "<html><head><title>Start</title></head></html>", 200, "text/html");
-  ASSERT_TRUE(server.Start());
-  const std::string strUrl = Narrow(server.Url("/page"));
-  CParentWindow parent;
   CefRefPtr<CRecordingClient> client = new CRecordingClient();
-  CefRefPtr<CefBrowser> browser = CreateAndWait(client.get(), parent.Get(), strUrl);
-  ASSERT_TRUE(browser);
-  ASSERT_TRUE(WaitForEvent(client.get(), "LoadEnd 200 " + strUrl));
+  SOpenPage page;
+  ASSERT_TRUE(OpenPage(page, client.get(), "<html><head><title>Start</title></head></html>"));
+  CefRefPtr<CefBrowser> browser = page.browser;
 
   s_hHook = SetWindowsHookExW(WH_CBT, PressWhenShown, nullptr, GetCurrentThreadId());
   ASSERT_NE(s_hHook, nullptr);

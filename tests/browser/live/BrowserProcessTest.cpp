@@ -57,15 +57,11 @@ std::vector<pid_t> WebProcesses() {
 // The new web process loads the renderer module again: the page's binding is back too.
 TEST(BrowserProcess, AKilledWebProcessIsReportedAndReloadBringsThePageBack) {
   if (!EnsureRuntime()) GTEST_SKIP() << "needs a display and the runtime";
-  CTestHttpServer server;
-  server.Serve("/page", "<html><head><title>Alive</title></head></html>", 200, "text/html");
-  ASSERT_TRUE(server.Start());
-  const std::string strUrl = Narrow(server.Url("/page"));
-  CParentWindow parent;
   CefRefPtr<CRecordingClient> client = new CRecordingClient();
-  CefRefPtr<CefBrowser> browser = CreateAndWait(client.get(), parent.Get(), strUrl);
-  ASSERT_TRUE(browser);
-  ASSERT_TRUE(WaitForEvent(client.get(), "LoadEnd 200 " + strUrl));
+  SOpenPage page;
+  ASSERT_TRUE(OpenPage(page, client.get(), "<html><head><title>Alive</title></head></html>"));
+  CefRefPtr<CefBrowser> browser = page.browser;
+  const std::string& strUrl = page.strUrl;
 
   const std::vector<pid_t> victims = WebProcesses();
   ASSERT_FALSE(victims.empty()) << "no web process found under this process";

@@ -233,6 +233,15 @@ CefRefPtr<CefBrowser> CreateAndWait(CRecordingClient* pClient, HWND hParent, con
 
 namespace browsertest {
 
+::testing::AssertionResult OpenPage(SOpenPage& page, CRecordingClient* pClient, const std::string& strBody) {
+  page.server.Serve("/page", strBody, 200, "text/html");
+  if (!page.server.Start()) return ::testing::AssertionFailure() << "the page's server did not start";
+  page.strUrl = Narrow(page.server.Url("/page"));
+  page.browser = CreateAndWait(pClient, page.parent.Get(), page.strUrl);
+  if (!page.browser) return ::testing::AssertionFailure() << "no browser for " << page.strUrl;
+  return WaitForEvent(pClient, "LoadEnd 200 " + page.strUrl);
+}
+
 void PinSaveDialogTo(const CScratchFolder& folder) {
   folder.Write("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + (folder / "downloads") + "\"\n");
   std::filesystem::create_directories(folder / "downloads");

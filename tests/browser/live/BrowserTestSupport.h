@@ -116,6 +116,16 @@ CefRefPtr<CefBrowser> CreateAndWait(CRecordingClient* pClient, HWND hParent, con
 
 std::string Narrow(const std::wstring& wide);
 
+// What most tests start from: one page served on 127.0.0.1 at "/page", and a browser of the
+// client's, a child of a parent window of its own, that has loaded it (status 200).
+struct SOpenPage {
+  CTestHttpServer server;
+  CParentWindow parent;
+  CefRefPtr<CefBrowser> browser;
+  std::string strUrl;
+};
+::testing::AssertionResult OpenPage(SOpenPage& page, CRecordingClient* pClient, const std::string& strBody);
+
 // For the download tests: the save dialog starts in the user's download folder, read once per
 // process from the XDG configuration, and keeps its own settings, so both are pinned to
 // folders of the test's (a "downloads" folder inside it, settings in memory). Call before the
