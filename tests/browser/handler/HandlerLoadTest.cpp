@@ -24,8 +24,7 @@ class HandlerLoad : public ::testing::Test {
   void SetUp() override {
     if (!EnsureRuntime()) GTEST_SKIP() << "needs a display and the runtime";
     m_server.Serve("/a", Page("A"), 200, "text/html");
-    m_server.Serve("/titles", Page("First", "<script>setTimeout(() => { document.title = 'Second'; }, 0);</script>"),
-                   200, "text/html");
+    m_server.Serve("/titles", Page("First"), 200, "text/html");
       m_server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_bSlowAsked = true;
@@ -63,7 +62,11 @@ class HandlerLoad : public ::testing::Test {
 TEST_F(HandlerLoad, TitleAndAddressChangesReachTheOwnerInOrder) {
   ASSERT_TRUE(Load(Url("/a"), "LoadEnd 200 " + Url("/a")));
   const size_t nFrom = m_hb.owner.events.size();
-  ASSERT_TRUE(Load(Url("/titles"), "Title Second"));
+  ASSERT_TRUE(Load(Url("/titles"), "Title First"));
+  // The second title is set only once the first was heard: two changes close together may
+  // reach the owner as the last one alone, which is the engine's way and not the handler's.
+  m_hb.browser->GetMainFrame()->ExecuteJavaScript("document.title = 'Second';", "", 1);
+  ASSERT_TRUE(WaitForOwner(m_hb.owner, "Title Second", nFrom));
   const int nAddress = m_hb.owner.IndexOf("Address " + Url("/titles"), nFrom);
   const int nFirst = m_hb.owner.IndexOf("Title First", nFrom);
   const int nSecond = m_hb.owner.IndexOf("Title Second", nFrom);

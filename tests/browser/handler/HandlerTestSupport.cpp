@@ -37,10 +37,15 @@ void CRecordingOwner::OnLoadEnd(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame
   events.push_back("LoadEnd " + std::to_string(httpStatusCode) + " " + Url(frame));
 }
 
-bool CRecordingOwner::OnProcessMessageReceived(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, CefProcessId,
+bool CRecordingOwner::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefProcessId,
                                                CefRefPtr<CefProcessMessage> message) {
   events.push_back("Message " + message->GetName().ToString() + " from " + Url(frame));
-  return bHandleMessages;
+  std::string strEntries;
+  CefRefPtr<CefListValue> list = message->GetArgumentList();
+  for (size_t i = 0; i < list->GetSize(); ++i) strEntries += (i ? "|" : "") + list->GetString(i).ToString();
+  messages.push_back(message->GetName().ToString() + " [" + strEntries + "] from " + Url(frame));
+  senders.push_back(frame);
+  return answer ? answer(browser, frame, message) : bHandleMessages;
 }
 
 int CRecordingOwner::IndexOf(const std::string& strEvent, size_t nFrom) const {
@@ -62,7 +67,7 @@ void CRecordingBrowserUI::SetBrowser(CefRefPtr<CefBrowser> browser) {
 }
 
 bool CreateWithHandler(SHandlerBrowser& hb, HWND hParent, const std::string& strUrl, RECT rect) {
-  hb.handler = new CBrowserHandler();
+  if (!hb.handler) hb.handler = new CBrowserHandler();
   hb.handler->SetOwner(&hb.control, &hb.owner);
   CefWindowInfo info;
   info.SetAsChild(hParent, rect);

@@ -3,6 +3,7 @@
 // browsers it is given.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ class CRecordingOwner : public ICefBrowserHandler {
   std::vector<std::string> events;
   bool bCancelPopups = true;
   bool bHandleMessages = false;
+  // Each message as "name [entry|entry...] from <sender's URL>", " (sub)" for a sub-frame, and
+  // its sending frame, in the order they came.
+  std::vector<std::string> messages;
+  std::vector<CefRefPtr<CefFrame>> senders;
+  // When set, answers the messages instead of bHandleMessages.
+  std::function<bool(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefProcessMessage>)> answer;
 
   int IndexOf(const std::string& strEvent, size_t nFrom = 0) const;
   std::vector<std::string> Starting(const std::string& strPrefix, size_t nFrom = 0) const;
@@ -51,7 +58,8 @@ struct SHandlerBrowser {
   CefRefPtr<CefBrowser> browser;
 };
 
-// Creates the browser with the handler as its client, a child of hParent, and waits until the
+// Creates the browser with the handler as its client (a CBrowserHandler unless the test put
+// one of its own into hb.handler), a child of hParent, and waits until the
 // control was given it. False when it did not come.
 bool CreateWithHandler(SHandlerBrowser& hb, HWND hParent, const std::string& strUrl,
                        RECT rect = RECT{0, 0, 640, 480});
