@@ -61,6 +61,9 @@ class HandlerLoad : public ::testing::Test {
 
 TEST_F(HandlerLoad, TitleAndAddressChangesReachTheOwnerInOrder) {
   ASSERT_TRUE(Load(Url("/a"), "LoadEnd 200 " + Url("/a")));
+  // The engine may tell a page's title after its load has ended: the earlier page is heard
+  // out before the next one starts.
+  ASSERT_TRUE(WaitForOwner(m_hb.owner, "Title A"));
   const size_t nFrom = m_hb.owner.events.size();
   ASSERT_TRUE(Load(Url("/titles"), "Title First"));
   // The second title is set only once the first was heard: two changes close together may
