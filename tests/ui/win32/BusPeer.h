@@ -1,7 +1,8 @@
 // A connection of the test's own to the session bus (PrivateSessionBus.cpp), apart from the
 // layer's: the services the tests play (a tray watcher and host, a desktop portal) live on it.
 // Calls are asynchronous and wait by running the window loop, since the layer answers on the
-// same thread.
+// same thread. A peer created on a thread with a main context of its own serves and waits
+// there instead, for a layer call that blocks the window thread.
 #pragma once
 
 #include <gio/gio.h>
@@ -95,7 +96,12 @@ class CBusPeer {
           pReply->bDone = true;
         },
         &reply);
-    PumpUntil([&] { return reply.bDone; }, 8000);
+    // A peer serving from a thread of its own waits on that thread's context.
+    if (GMainContext* pContext = g_main_context_get_thread_default()) {
+      while (!reply.bDone) g_main_context_iteration(pContext, TRUE);
+    } else {
+      PumpUntil([&] { return reply.bDone; }, 8000);
+    }
     if (pError) *pError = reply.error;
     return reply.pValue;
   }

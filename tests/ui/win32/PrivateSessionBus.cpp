@@ -28,6 +28,9 @@ class CPrivateSessionBus : public ::testing::Environment {
       // The daemon goes with the test even when the test dies.
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       close(fds[0]);
+      // Its complaints (an fd limit it may not raise as root in a container) go to its log.
+      const std::string log = m_folder / "dbus-daemon.log";
+      if (FILE* pLog = std::fopen(log.c_str(), "w")) dup2(fileno(pLog), 2);
       const std::string address = "--address=unix:dir=" + (m_folder / "");
       const std::string print = "--print-address=" + std::to_string(fds[1]);
       execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", address.c_str(),
