@@ -21,6 +21,15 @@ class CPrivateSessionBus : public ::testing::Environment {
  public:
   void SetUp() override {
     ASSERT_TRUE(m_folder.Valid());
+    // A bus that starts no service on demand: a desktop's portal, tray or accessibility
+    // services installed on the machine must not answer in place of the tests' own.
+    m_folder.Write("bus.conf",
+                   "<busconfig><type>session</type><listen>unix:dir=" + (m_folder / "") +
+                       "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                       "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                       "<allow own=\"*\"/></policy></busconfig>");
+    // GTK's accessibility bridge would ask this bus for the accessibility bus on every window.
+    setenv("NO_AT_BRIDGE", "1", 1);
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     m_daemon = fork();
@@ -28,13 +37,17 @@ class CPrivateSessionBus : public ::testing::Environment {
       // The daemon goes with the test even when the test dies.
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       close(fds[0]);
-      // Its complaints (an fd limit it may not raise as root in a container) go to its log.
+      // Its output (an fd limit it may not raise as root in a container) goes to its log, so
+      // nothing it starts can hold the test's output open after the test.
       const std::string log = m_folder / "dbus-daemon.log";
-      if (FILE* pLog = std::fopen(log.c_str(), "w")) dup2(fileno(pLog), 2);
-      const std::string address = "--address=unix:dir=" + (m_folder / "");
+      if (FILE* pLog = std::fopen(log.c_str(), "w")) {
+        dup2(fileno(pLog), 1);
+        dup2(fileno(pLog), 2);
+      }
+      const std::string config = "--config-file=" + (m_folder / "bus.conf");
       const std::string print = "--print-address=" + std::to_string(fds[1]);
-      execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", address.c_str(),
-             print.c_str(), static_cast<char*>(nullptr));
+      execlp("dbus-daemon", "dbus-daemon", "--nofork", "--nopidfile", config.c_str(), print.c_str(),
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
