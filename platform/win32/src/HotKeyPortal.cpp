@@ -90,6 +90,15 @@ guint32 Request(GDBusConnection* pBus, const char* pszMethod, GVariant* pArgs, c
                                                  pArgs, G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1,
                                                  nullptr, &pError);
   if (pReply) {
+    // A portal older than the token convention names the request itself: listen there too.
+    const gchar* pszHandle = nullptr;
+    g_variant_get(pReply, "(&o)", &pszHandle);
+    guint other = 0;
+    if (requestPath != pszHandle) {
+      other = g_dbus_connection_signal_subscribe(pBus, nullptr, "org.freedesktop.portal.Request", "Response",
+                                                 pszHandle, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnResponse,
+                                                 &wait, nullptr);
+    }
     g_variant_unref(pReply);
     bool bTimedOut = false;
     GSource* pTimer = g_timeout_source_new_seconds(kAnswerSeconds);
@@ -100,6 +109,7 @@ guint32 Request(GDBusConnection* pBus, const char* pszMethod, GVariant* pArgs, c
     g_source_destroy(pTimer);
     g_source_unref(pTimer);
     if (bTimedOut) g_printerr("ZQGame: the desktop portal did not answer %s\n", pszMethod);
+    if (other) g_dbus_connection_signal_unsubscribe(pBus, other);
   } else {
     g_printerr("ZQGame: the desktop portal refused %s (%s)\n", pszMethod, pError->message);
     g_error_free(pError);
@@ -109,7 +119,7 @@ guint32 Request(GDBusConnection* pBus, const char* pszMethod, GVariant* pArgs, c
   g_main_context_pop_thread_default(pContext);
   g_main_context_unref(pContext);
   *ppResults = wait.pResults;
-  return wait.bDone ? wait.response : (wait.response == 3 ? 3 : 2);
+  return wait.response;  // 2 when the portal never answered
 }
 
 bool OffersShortcuts(GDBusConnection* pBus) {
