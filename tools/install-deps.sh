@@ -10,6 +10,8 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   # platform layers
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libx11-dev
+  # the tray of desktops that show StatusNotifierItems (its menu over D-Bus)
+  libdbusmenu-glib-dev
   # skins and configuration
   libtinyxml-dev zlib1g-dev
   # demo game service
@@ -17,6 +19,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   xvfb xauth openbox xdotool x11-utils trayer xcompmgr e2fsprogs
+  # a private session bus for the tray and portal tests
+  dbus-daemon
   # locales whose character set is not UTF-8, for the file-name and text tests
   locales
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes, the symbolizer

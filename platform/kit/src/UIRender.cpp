@@ -39,6 +39,29 @@ std::wstring CacheKey(LPCTSTR pstrName) {
 
 LONG Min(LONG a, LONG b) { return a < b ? a : b; }
 
+// "imgs/frame.png" -> "imgs/frame@2x.png"; empty for a name without ".png".
+std::wstring DoubleName(LPCTSTR pstrName) {
+  std::wstring sName(pstrName);
+  if (sName.size() < 4) return std::wstring();
+  std::wstring sExt = sName.substr(sName.size() - 4);
+  for (wchar_t& ch : sExt) ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+  if (sExt != L".png") return std::wstring();
+  return sName.insert(sName.size() - 4, L"@2x");
+}
+
+// Device pixels per point of what the context draws on: 2 on a window at scale 2, 1 offscreen.
+int DeviceScale(cairo_t* pCairo) {
+  double dx = 1.0, dy = 1.0;
+  cairo_surface_get_device_scale(cairo_get_target(pCairo), &dx, &dy);
+  return dx >= 1.5 ? 2 : 1;
+}
+
+double SurfaceScale(cairo_surface_t* pSurface) {
+  double dx = 1.0, dy = 1.0;
+  cairo_surface_get_device_scale(pSurface, &dx, &dy);
+  return dx;
+}
+
 // Splits a corner pair that does not fit a length so both keep their share of it.
 void FitCorners(LONG nLength, LONG& nFirst, LONG& nSecond) {
   if (nFirst + nSecond <= nLength) return;
@@ -91,17 +114,32 @@ cairo_surface_t* CRenderCache::DecodePng(const std::vector<BYTE>& data) {
   return pSurface;
 }
 
-const CRenderCache::TImage* CRenderCache::GetImage(LPCTSTR pstrName) {
+const CRenderCache::TImage* CRenderCache::GetImage(LPCTSTR pstrName, int nScale) {
   if (pstrName == nullptr || *pstrName == L'\0') return nullptr;
-  const std::wstring sKey = CacheKey(pstrName);
+  const bool bDouble = nScale >= 2;
+  const std::wstring sKey = CacheKey(pstrName) + (bDouble ? L"@2x" : L"");
   auto it = m_images.find(sKey);
   if (it == m_images.end()) {
     TImage image;
     std::vector<BYTE> data;
-    if (CPaintManagerUI::LoadResourceData(pstrName, data)) image.pSurface = DecodePng(data);
+    const std::wstring sDouble = bDouble ? DoubleName(pstrName) : std::wstring();
+    if (!sDouble.empty() && CPaintManagerUI::LoadResourceData(sDouble.c_str(), data)) image.pSurface = DecodePng(data);
     if (image.pSurface != nullptr) {
-      image.nWidth = cairo_image_surface_get_width(image.pSurface);
-      image.nHeight = cairo_image_surface_get_height(image.pSurface);
+      cairo_surface_set_device_scale(image.pSurface, 2.0, 2.0);
+      image.nWidth = (cairo_image_surface_get_width(image.pSurface) + 1) / 2;
+      image.nHeight = (cairo_image_surface_get_height(image.pSurface) + 1) / 2;
+    } else if (bDouble) {
+      // No image drawn for the scale: the plain one, which the painting scales smoothly.
+      const TImage* pPlain = GetImage(pstrName, 1);
+      if (pPlain == nullptr) return nullptr;
+      image = *pPlain;
+      cairo_surface_reference(image.pSurface);
+    } else {
+      if (CPaintManagerUI::LoadResourceData(pstrName, data)) image.pSurface = DecodePng(data);
+      if (image.pSurface != nullptr) {
+        image.nWidth = cairo_image_surface_get_width(image.pSurface);
+        image.nHeight = cairo_image_surface_get_height(image.pSurface);
+      }
     }
     it = m_images.emplace(sKey, image).first;
   }
@@ -165,17 +203,24 @@ void CRenderContext::DrawPiece(const CRenderCache::TImage& image, const RECT& rc
   cairo_clip(m_pCairo);
   cairo_surface_t* pPiece = nullptr;
   cairo_pattern_t* pPattern = nullptr;
+  const double dImageScale = SurfaceScale(image.pSurface);
   if (sw == dw && sh == dh) {
-    // Unscaled: the pixels land exactly, straight from the whole image.
+    // Unscaled: the pixels land exactly, straight from the whole image; an image drawn for
+    // fewer pixels per point than the screen has is enlarged smoothly instead.
     pPattern = cairo_pattern_create_for_surface(image.pSurface);
-    cairo_pattern_set_filter(pPattern, CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(pPattern, dImageScale >= DeviceScale(m_pCairo) ? CAIRO_FILTER_NEAREST
+                                                                           : CAIRO_FILTER_GOOD);
+    if (dImageScale < DeviceScale(m_pCairo)) cairo_pattern_set_extend(pPattern, CAIRO_EXTEND_PAD);
     cairo_matrix_t m;
     cairo_matrix_init_translate(&m, rcSrc.left - rcDst.left, rcSrc.top - rcDst.top);
     cairo_pattern_set_matrix(pPattern, &m);
   } else {
     // Scaled: a copy of just this piece, padded at its edges, so the filter never blends in
     // the neighbouring piece's pixels.
-    pPiece = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
+    // The copy keeps the image's own pixels per point.
+    const int nPixels = dImageScale >= 1.5 ? 2 : 1;
+    pPiece = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw * nPixels, sh * nPixels);
+    cairo_surface_set_device_scale(pPiece, nPixels, nPixels);
     cairo_t* pCopy = cairo_create(pPiece);
     cairo_set_operator(pCopy, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(pCopy, image.pSurface, -rcSrc.left, -rcSrc.top);
@@ -202,7 +247,7 @@ void CRenderContext::DrawPiece(const CRenderCache::TImage& image, const RECT& rc
 
 bool CRenderContext::DrawImage(const RECT& rcControl, const TImageInfo& info) {
   if (m_pManager == nullptr) return false;
-  const CRenderCache::TImage* pImage = m_pManager->GetRenderCache().GetImage(info.sFile);
+  const CRenderCache::TImage* pImage = m_pManager->GetRenderCache().GetImage(info.sFile, DeviceScale(m_pCairo));
   if (pImage == nullptr) return false;
 
   RECT rcSrc = {0, 0, pImage->nWidth, pImage->nHeight};

@@ -24,8 +24,10 @@ class CControlUI;
 class CRenderCache {
  public:
   struct TImage {
-    cairo_surface_t* pSurface = nullptr;  // ARGB32, premultiplied
-    int nWidth = 0;
+    // ARGB32, premultiplied. An image drawn for scale 2 carries that as the surface's device
+    // scale, so it is drawn in points like any other and lands at full resolution.
+    cairo_surface_t* pSurface = nullptr;
+    int nWidth = 0;  // in points
     int nHeight = 0;
   };
 
@@ -34,8 +36,10 @@ class CRenderCache {
   CRenderCache(const CRenderCache&) = delete;
   CRenderCache& operator=(const CRenderCache&) = delete;
 
-  // null when the resource is missing or is not a PNG the decoder accepts.
-  const TImage* GetImage(LPCTSTR pstrName);
+  // null when the resource is missing or is not a PNG the decoder accepts. For a screen of
+  // nScale pixels per point (2 and more), "name@2x.png" beside "name.png" is taken when the
+  // archive has it; its size in points is half its pixels.
+  const TImage* GetImage(LPCTSTR pstrName, int nScale = 1);
   void Clear();
 
   // Decodes PNG bytes; null on failure. The caller owns the surface.

@@ -1,5 +1,6 @@
-// System-wide hot keys: passive key grabs on the root window, so the key reaches the layer
-// whatever window (of any program) has the focus. The grab is made for every combination of
+// System-wide hot keys: through the desktop portal's global shortcuts when the session offers
+// them (HotKeyPortal.cpp), else passive key grabs on the root window, so the key reaches the
+// layer whatever window (of any program) has the focus. The grab is made for every combination of
 // Caps Lock and Num Lock, which X counts as modifiers and Windows does not. Another client
 // holding the same grab makes the X server answer BadAccess, trapped here and reported as
 // ERROR_HOTKEY_ALREADY_REGISTERED.
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "HotKeyCodes.h"
+#include "HotKeyPortal.h"
 #include "WindowImpl.h"
 #include "win32/kernel.h"
 
@@ -61,6 +63,7 @@ void Ungrab(Display* pDisplay, Window root, int keycode, unsigned int mods) {
 }
 
 bool Taken(UINT fsModifiers, UINT vk) {
+  if (Win32PortalHoldsHotKey(fsModifiers, vk)) return true;
   return std::any_of(HotKeys().begin(), HotKeys().end(), [&](const SHotKey& k) {
     return k.vk == vk && (k.fsModifiers & ~MOD_NOREPEAT) == (fsModifiers & ~MOD_NOREPEAT);
   });
@@ -74,12 +77,26 @@ BOOL RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk) {
     SetLastError(ERROR_ZQ_WRONG_THREAD);
     return FALSE;
   }
-  GdkDisplay* pGdkDisplay = gdk_display_get_default();
-  if (!GDK_IS_X11_DISPLAY(pGdkDisplay)) return FALSE;
   if (Taken(fsModifiers, vk)) {
     SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
     return FALSE;
   }
+  if (!Win32KeyvalFromVk(vk)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  switch (Win32PortalBindHotKey(hWnd, id, fsModifiers, vk)) {
+    case EPortalBinding::Bound:
+      return TRUE;
+    case EPortalBinding::Refused:
+      // As a key another program holds: the caller's answer to it is the one that fits.
+      SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
+      return FALSE;
+    case EPortalBinding::Unavailable:
+      break;
+  }
+  GdkDisplay* pGdkDisplay = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(pGdkDisplay)) return FALSE;
   Display* pDisplay = GDK_DISPLAY_XDISPLAY(pGdkDisplay);
   unsigned int keysym = Win32KeyvalFromVk(vk);
   int keycode = keysym ? XKeysymToKeycode(pDisplay, keysym) : 0;
@@ -110,6 +127,7 @@ BOOL RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk) {
 }
 
 BOOL UnregisterHotKey(HWND hWnd, int id) {
+  if (Win32PortalUnbindHotKey(hWnd, id)) return TRUE;
   auto& keys = HotKeys();
   auto it = std::find_if(keys.begin(), keys.end(),
                          [&](const SHotKey& k) { return k.hWnd == hWnd && k.id == id; });
@@ -127,6 +145,7 @@ BOOL UnregisterHotKey(HWND hWnd, int id) {
 }
 
 void Win32DropWindowHotKeys(HWND hWnd) {
+  Win32PortalDropWindow(hWnd);
   std::vector<int> ids;
   for (const SHotKey& k : HotKeys()) {
     if (k.hWnd == hWnd) ids.push_back(k.id);

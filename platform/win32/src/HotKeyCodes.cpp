@@ -1,7 +1,10 @@
 // The VK code table (see HotKeyCodes.h).
 #include "HotKeyCodes.h"
 
+#include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
+
+#include "win32/user.h"
 
 namespace {
 
@@ -68,4 +71,16 @@ unsigned int Win32KeyvalFromVk(UINT vk) {
     if (pair.vk == vk) return pair.keyval;
   }
   return 0;
+}
+
+std::string Win32ShortcutTrigger(UINT fsModifiers, UINT vk) {
+  const unsigned int keyval = Win32KeyvalFromVk(vk);
+  const char* pszName = keyval ? gdk_keyval_name(gdk_keyval_to_lower(keyval)) : nullptr;
+  if (!pszName) return std::string();
+  std::string trigger;
+  if (fsModifiers & MOD_CONTROL) trigger += "CTRL+";
+  if (fsModifiers & MOD_ALT) trigger += "ALT+";
+  if (fsModifiers & MOD_SHIFT) trigger += "SHIFT+";
+  if (fsModifiers & MOD_WIN) trigger += "LOGO+";
+  return trigger + pszName;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MenuCapture.h"
 #include "WindowImpl.h"
 #include "win32/kernel.h"
 
@@ -99,7 +100,35 @@ GtkWidget* Build(HMENU hMenu, STracking* pTracking, int depth) {
   return pMenu;
 }
 
+std::vector<SCapturedMenuItem> Capture(HMENU hMenu, int depth) {
+  std::vector<SCapturedMenuItem> out;
+  for (const SMenuItem& item : hMenu->items) {
+    SCapturedMenuItem captured{item.flags, 0, MnemonicLabel(item.text), {}};
+    auto hSub = reinterpret_cast<HMENU>(item.id);
+    if ((item.flags & MF_POPUP) && Check(hSub) && depth < 16) captured.items = Capture(hSub, depth + 1);
+    else if (!(item.flags & (MF_POPUP | MF_SEPARATOR))) captured.id = item.id;
+    out.push_back(std::move(captured));
+  }
+  return out;
+}
+
+// Whether the command is one the menu offers now: a choice made from an older copy of the menu
+// must not reach a command the owner has since removed or disabled.
+bool Offers(const std::vector<SCapturedMenuItem>& items, UINT_PTR id) {
+  for (const SCapturedMenuItem& item : items) {
+    if (item.flags & (MF_GRAYED | MF_DISABLED)) continue;
+    if (item.id == id || Offers(item.items, id)) return true;
+  }
+  return false;
+}
+
+CMenuCapture* s_pCapture = nullptr;  // window thread only
+
 }  // namespace
+
+CMenuCapture::CMenuCapture(UINT_PTR chosen) : m_chosen(chosen), m_pOuter(s_pCapture) { s_pCapture = this; }
+CMenuCapture::~CMenuCapture() { s_pCapture = m_pOuter; }
+CMenuCapture* CMenuCapture::Current() { return s_pCapture; }
 
 HMENU CreatePopupMenu() {
   auto hMenu = new HMENU__;
@@ -148,8 +177,10 @@ BOOL DestroyMenu(HMENU hMenu) {
   return TRUE;
 }
 
-BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, const RECT*) {
-  if (!Check(hMenu) || !Win32CheckWindow(hWnd)) return FALSE;
+namespace {
+
+// Shows the menu at (x, y) and runs a nested loop until it closes; the command chosen, or 0.
+UINT_PTR ShowAndTrack(HMENU hMenu, UINT uFlags, int x, int y, HWND hWnd) {
   // The menu hangs off the owner's window when it is on screen, else off the root window (a
   // tray menu whose owner stays hidden).
   HWND hTop = Win32TopLevelOf(hWnd);
@@ -183,8 +214,24 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
   Win32ModalLoop([&tracking] { return tracking.bClosed; });
   g_signal_handlers_disconnect_matched(pMenu, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &tracking);
   gtk_widget_destroy(pMenu);
-  if (uFlags & TPM_RETURNCMD) return static_cast<BOOL>(tracking.chosen);
-  if (tracking.chosen && !(uFlags & TPM_NONOTIFY) && IsWindow(hWnd))
-    PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(tracking.chosen, 0), 0);
-  return tracking.chosen ? TRUE : FALSE;
+  return tracking.chosen;
+}
+
+}  // namespace
+
+BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, const RECT*) {
+  if (!Check(hMenu) || !Win32CheckWindow(hWnd)) return FALSE;
+  UINT_PTR chosen = 0;
+  if (CMenuCapture* pCapture = CMenuCapture::Current()) {
+    // Only the first menu gets the choice: a handler that tracks a second one was not told of it.
+    const bool bFirst = !pCapture->Tracked();
+    pCapture->Record(Capture(hMenu, 0));
+    if (bFirst && pCapture->Chosen() && Offers(pCapture->Items(), pCapture->Chosen())) chosen = pCapture->Chosen();
+  } else {
+    chosen = ShowAndTrack(hMenu, uFlags, x, y, hWnd);
+  }
+  if (uFlags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
+  if (chosen && !(uFlags & TPM_NONOTIFY) && IsWindow(hWnd))
+    PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+  return chosen ? TRUE : FALSE;
 }
