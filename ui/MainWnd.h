@@ -104,4 +104,6 @@ class CMainWnd : public DuiLib::WindowImplBase, public ICefBrowserHandler {
   CWndUI* m_pWndUI;
   DuiLib::CTrayIcon m_trayIcon;
   DuiLib::CDuiString m_strTitle;
+  // While the close question is open.
+  bool m_bAskingClose = false;
 };
