@@ -2,6 +2,7 @@
 // order; the pages carry the driver only when the service drives them; the command frame
 // page sends what its query names.
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -69,6 +70,35 @@ TEST_F(DemoService, CommandFrameSendsItsCommandWithEveryArgumentEscaped) {
   EXPECT_TRUE(Contains(strPage, R"(var command = "GetMac", args = ["x","\u003c/script\u003e'"];)"))
       << strPage;
   EXPECT_TRUE(Contains(GetOk("/frame"), R"(var command = "", args = [];)"));
+}
+
+TEST_F(DrivenService, HeldLoginPageImageIsAnsweredOnlyOnceReleased) {
+  const std::string strPage = GetOk("/client/index/qlzt/?from=1&filename=x&hold=first");
+  EXPECT_TRUE(Contains(strPage, "src=\"/api/hold?name=first\"")) << strPage;
+  std::atomic<bool> bAnswered{false};
+  std::thread image([&] {
+    httplib::Client client("127.0.0.1", m_pServer->Port());
+    client.set_read_timeout(30);
+    auto res = client.Get("/api/hold?name=first");
+    EXPECT_TRUE(res && res->status == 200 && res->body.rfind("GIF89a", 0) == 0);
+    bAnswered = true;
+  });
+  // The request's arrival is recorded, so a test knows the page is held from then on.
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 500; ++i) {
+      if (!Status()["events"].items.empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }());
+  EXPECT_EQ(Status()["events"][0]["kind"].s, "hold");
+  EXPECT_EQ(Status()["events"][0]["detail"].s, "first");
+  EXPECT_FALSE(bAnswered);
+  ASSERT_EQ(PostJson("/api/release", R"j({"name":"first"})j")->status, 200);
+  image.join();
+  EXPECT_TRUE(bAnswered);
+  // A released hold stays released.
+  EXPECT_EQ(GetOk("/api/hold?name=first").substr(0, 6), "GIF89a");
 }
 
 class HangingHeartbeatService : public DemoService {

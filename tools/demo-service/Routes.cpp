@@ -123,6 +123,8 @@ void InstallApiRoutes(httplib::Server& server, CDemoServer& demo) {
 
   server.Get("/api/hold", [&demo](const httplib::Request& req, httplib::Response& res) {
     if (!demo.Options().bDrive) return Fail(res, 404, "pages are not driven; start with --drive");
+    // Recorded on arrival: the page is being read and its load cannot end before the answer.
+    demo.Recorder().AddEvent({"", "hold", QueryValue(req, "name")});
     // Never longer than a test would wait: a forgotten hold must not keep a thread forever.
     demo.Driver().WaitForRelease(QueryValue(req, "name"), 60000);
     // A transparent 1 x 1 GIF.
