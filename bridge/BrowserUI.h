@@ -41,6 +41,8 @@ class CCefBrowserUI : public DuiLib::CControlUI, public DuiLib::IMessageFilterUI
   void ReloadIgnoreCache();
   // Asks the handler to destroy the browser's native window; the references stay.
   void Close();
+  // The browser delivered so far; null before SetBrowser.
+  CefRefPtr<CefBrowser> GetBrowser() const { return m_Browser; }
 
  protected:
   CefRefPtr<CefBrowser> m_Browser;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win32/types.h"
+#include "win32/user.h"
 
 // The one recorded hook; null when none is recorded.
 extern HHOOK g_hDialogHook;
