@@ -6,6 +6,7 @@
 
 #include "Escape.h"
 #include "support/GameSession.h"
+#include "support/Links.h"
 #include "support/Wait.h"
 
 namespace {
@@ -118,7 +119,8 @@ TEST_F(LoginFlow, LinkButtonsCarryTheLoginOnlyAfterACompleteLoginSucc) {
     ASSERT_EQ(strUrl.rfind(strHead, 0), 0u) << strUrl;
     const std::string strGoUrl = strUrl.substr(strHead.size());
     if (strButton == "frame_paybtn") {
-      EXPECT_EQ(strGoUrl, PercentEncode(strPlainPay)) << strUrl;
+      EXPECT_TRUE(IsEncoded(strGoUrl)) << strUrl;
+      EXPECT_EQ(GoUrl(strUrl), strPlainPay) << strUrl;
     } else if (strButton == "frame_homebtn") {
       EXPECT_EQ(strGoUrl, o + "/") << "the official site goes in as it is";
     } else {

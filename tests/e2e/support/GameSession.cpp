@@ -87,6 +87,13 @@ bool CGameSession::AnswerBox(bool bFirstButton) {
   return WaitUntil([&] { return !CXDisplay::Box(nBox).bViewable; });
 }
 
+bool CGameSession::CloseLoginWindow() {
+  const unsigned long nLogin = CXDisplay::Viewable(kLoginClass);
+  if (!nLogin || !CXDisplay::Activate(nLogin)) return false;
+  CXDisplay::Key("alt+F4");
+  return AnswerBox(true);
+}
+
 std::string CGameSession::NextBrowserUrl(size_t nBefore) {
   const std::vector<std::string> urls = m_browser.WaitForCount(nBefore + 1);
   return urls.size() > nBefore ? urls.back() : std::string();

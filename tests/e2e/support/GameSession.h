@@ -61,10 +61,13 @@ class CGameSession {
   void ChooseSettingsItem(int nItem);
 
   // Waits for a message box; 0 if none came.
-  unsigned long WaitForBox() { return CXDisplay::WaitForViewable(kBoxClass); }
+  static unsigned long WaitForBox() { return CXDisplay::WaitForViewable(kBoxClass); }
   // Answers the box on the screen: Return takes its default button (Yes, OK), Tab then space
   // the second (No, Cancel). Waits until it is gone.
-  bool AnswerBox(bool bFirstButton);
+  static bool AnswerBox(bool bFirstButton);
+  // Closes the login window on the screen with Alt+F4 and answers its question with yes, so
+  // the program ends as a player ends it. False when there was no login window or no box.
+  static bool CloseLoginWindow();
 
   // The last address the recorder got after nBefore addresses, waiting for it; "" if none.
   std::string NextBrowserUrl(size_t nBefore);
