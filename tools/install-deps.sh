@@ -17,6 +17,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   xvfb xauth openbox xdotool x11-utils trayer xcompmgr e2fsprogs
+  # tools/screenshots.sh asks the demo service how far the pages are
+  curl
   # locales whose character set is not UTF-8, for the file-name and text tests
   locales
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes, the symbolizer
