@@ -5,9 +5,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZQGAME_BUILD_DIR:-$root/build}
 
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run: the client's windows need a desktop; without one, run it on a private X server:" >&2
+  echo "     tools/with-display.sh tools/run.sh" >&2
+  exit 1
+fi
+
 bash "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)" --target ZQGame zq_demo_service
+cmake --build "$build" -j "$(nproc)" --target ZQGame ZQGame-renderer zq_demo_service
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/zqgame-run.XXXXXX")
 service_pid=""

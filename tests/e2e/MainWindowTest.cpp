@@ -17,6 +17,9 @@ using namespace e2e;
 
 // Short, so that many ticks pass while the test runs; a heartbeat goes out every fifth.
 constexpr int kTimerMs = 100;
+// The title label in the main skin's header (ui/skin/main.xml): after the 10-pixel inset, the
+// 16-pixel logo and 3 pixels between them.
+constexpr int kTitleLeft = 29, kTitleWidth = 300, kTitleHeight = 27;
 
 class MainWindow : public testing::Test {
  protected:
@@ -65,6 +68,23 @@ TEST_F(MainWindow, PlayWithCommandsHeartbeatPopUpsAndTheWayBack) {
   EXPECT_TRUE(WaitUntil([&] { return CXDisplay::IsMaximized(nMain); })) << CXDisplay::WmState(nMain);
   EXPECT_TRUE(CXDisplay::WaitUntilNoneViewable(kLoginClass));
   ASSERT_TRUE(m_session.WaitForPlayPageLoads(1)) << m_session.Diagnostics();
+
+  // The page's title is drawn in the title bar's label: a new title changes what is there, and
+  // an empty one shows the product name, just as the title "苍岚剑途" itself does.
+  {
+    auto label = [&] { return CXDisplay::Pixels(nMain, kTitleLeft, 0, kTitleWidth, kTitleHeight); };
+    auto setTitle = [&](const std::string& strTitle) {
+      m_session.Demo().Drive("play", "document.title = " + JsonQuote(strTitle) + ";");
+    };
+    const std::string strPageTitle = label();
+    setTitle("苍岚剑途");
+    ASSERT_TRUE(WaitUntil([&] { return label() != strPageTitle; })) << "the title did not follow the page";
+    const std::string strProductName = label();
+    setTitle("御剑集灵");
+    ASSERT_TRUE(WaitUntil([&] { return label() != strProductName; })) << "the title did not follow the page";
+    setTitle("");
+    EXPECT_TRUE(WaitUntil([&] { return label() == strProductName; })) << "an empty title is not the product name";
+  }
 
   // Thirty timer periods on the page's own clock, six heartbeat turns: none without a token.
   m_session.Demo().Drive("play", "setTimeout(function () { zqDriveReport('waited', 'no token'); }, " +

@@ -117,3 +117,13 @@ void CXDisplay::MoveWindow(unsigned long nWindow, int nX, int nY) {
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+std::string CXDisplay::Pixels(unsigned long nWindow, int nX, int nY, int nWidth, int nHeight) {
+  const SWindowBox box = Box(nWindow);
+  return Run("import -window root -crop " + std::to_string(nWidth) + "x" + std::to_string(nHeight) + "+" +
+             std::to_string(box.nX + nX) + "+" + std::to_string(box.nY + nY) + " +repage rgb:-");
+}
+
+}  // namespace e2e

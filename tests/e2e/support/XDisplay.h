@@ -43,6 +43,9 @@ class CXDisplay {
   static void ClickAt(int nX, int nY, int nButton = 1);
   static void ClickIn(unsigned long nWindow, int nX, int nY, int nButton = 1);
   static void MoveWindow(unsigned long nWindow, int nX, int nY);
+  // The screen's pixels in a rectangle of a window (relative to its top-left), as raw RGB
+  // bytes; what a player sees there, for cases where the text is drawn, not held by X.
+  static std::string Pixels(unsigned long nWindow, int nX, int nY, int nWidth, int nHeight);
 };
 
 }  // namespace e2e
