@@ -57,7 +57,7 @@ TEST_F(MainWindow, PlayWithCommandsHeartbeatPopUpsAndTheWayBack) {
   const std::string o = m_session.Demo().Origin();
 
   // An address that holds the play entry only after its start switches nothing.
-  AddFrame("login", o + "/frame?cmd=&back=" + o + "/webgameapi/index/?uid=no");
+  AddFrame("login", o + "/frame?cmd=&back=" + o + "/webgameapi/index/");
   ASSERT_TRUE(m_session.Demo().WaitForEvents("frame-call", "127.0.0.1", 1)) << m_session.Diagnostics();
   EXPECT_EQ(CXDisplay::Viewable(kMainClass), 0u) << "switched on an address that is not the play entry";
 

@@ -83,7 +83,16 @@ bool CGameSession::AnswerBox(bool bFirstButton) {
   const unsigned long nBox = WaitForBox();
   if (!nBox) return false;
   CXDisplay::Activate(nBox);
-  CXDisplay::Key(bFirstButton ? "Return" : "Tab space");
+  if (bFirstButton) {
+    CXDisplay::Key("Return");
+  } else {
+    // The boxes' buttons stand in a row at the right under the text, 88 x 28 with 16-pixel
+    // margins (platform/win32/src/MessageBox.cpp); the second answer is the last of them.
+    // The questions asked here fit on one line of text (20 pixels). The layer's buttons take
+    // no keyboard focus, so only the default answer has a key.
+    const SWindowBox box = CXDisplay::Box(nBox);
+    CXDisplay::ClickIn(nBox, box.nWidth - 16 - 44, 16 + 20 + 16 + 14);
+  }
   return WaitUntil([&] { return !CXDisplay::Box(nBox).bViewable; });
 }
 

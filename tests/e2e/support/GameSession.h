@@ -62,8 +62,8 @@ class CGameSession {
 
   // Waits for a message box; 0 if none came.
   static unsigned long WaitForBox() { return CXDisplay::WaitForViewable(kBoxClass); }
-  // Answers the box on the screen: Return takes its default button (Yes, OK), Tab then space
-  // the second (No, Cancel). Waits until it is gone.
+  // Answers the box on the screen: Return takes its default button (Yes, OK), a click the
+  // second (No, Cancel). Waits until it is gone.
   static bool AnswerBox(bool bFirstButton);
   // Closes the login window on the screen with Alt+F4 and answers its question with yes, so
   // the program ends as a player ends it. False when there was no login window or no box.

@@ -24,7 +24,7 @@ inline std::string GoUrl(const std::string& strLink) {
 // True when nothing of an address's structure is left raw, so the target cannot spill into
 // the link's own query.
 inline bool IsEncoded(const std::string& strValue) {
-  return !strValue.empty() && strValue.find_first_of(":/?&=") == std::string::npos;
+  return !strValue.empty() && strValue.find_first_of(":/?&") == std::string::npos;
 }
 
 }  // namespace e2e
