@@ -663,6 +663,7 @@ typedef CBT_CREATEWNDW* LPCBT_CREATEWNDW;
 // prevents the activation, focus change or creation. Activations the window manager makes on
 // its own (a click on another window) are reported by WM_ACTIVATE only.
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);
+// From inside a hook, the next hook after the running one, whatever hhk is (as on Windows).
 LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
 BOOL UnhookWindowsHookEx(HHOOK hhk);
 
