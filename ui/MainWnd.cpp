@@ -223,7 +223,7 @@ LRESULT CMainWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   if (nAnswer != IDYES) return 0;
   bHandled = FALSE;
   HWND hLogin = CClientContext::Instance()->m_hMainWnd;
-  PostMessageW(hLogin, kLoginReturnMessage, 0, 0);
+  ::PostMessageW(hLogin, kLoginReturnMessage, 0, 0);
   ::ShowWindow(hLogin, SW_SHOW);
   return 0;
 }
