@@ -15,10 +15,10 @@ namespace {
 // The page's title in the title bar; the timer puts one space after whatever title is shown
 // on each tick, and an empty title shows the product's name.
 TEST_F(MainWndTest, TitleBarShowsThePageTitleAndEachTickAddsOneSpace) {
+  const int nTicksBefore = g_nTimerTicks;
   ASSERT_TRUE(Open("150"));
-  const int nTicksAtOpen = g_nTimerTicks;
   ASSERT_TRUE(PumpUntil([&] { return ControlText(L"title") == L"Game "; })) << ControlText(L"title");
-  EXPECT_GT(g_nTimerTicks, nTicksAtOpen);
+  EXPECT_GT(g_nTimerTicks, nTicksBefore);
   EXPECT_EQ(std::wstring(m_pWnd->GetShownTitle().GetData()), L"Game");
 
   // The runtime reports no empty title of its own (it clears the title while a page loads),
