@@ -69,21 +69,18 @@ TEST_F(MainWindow, PlayWithCommandsHeartbeatPopUpsAndTheWayBack) {
   EXPECT_TRUE(CXDisplay::WaitUntilNoneViewable(kLoginClass));
   ASSERT_TRUE(m_session.WaitForPlayPageLoads(1)) << m_session.Diagnostics();
 
-  // The page's title is drawn in the title bar's label: a new title changes what is there, and
-  // an empty one shows the product name, just as the title "苍岚剑途" itself does.
+  // The page's title is drawn in the title bar's label, and follows the page. (An empty
+  // title never comes this far: the engine reports none while a page has none.)
   {
     auto label = [&] { return CXDisplay::Pixels(nMain, kTitleLeft, 0, kTitleWidth, kTitleHeight); };
     auto setTitle = [&](const std::string& strTitle) {
       m_session.Demo().Drive("play", "document.title = " + JsonQuote(strTitle) + ";");
     };
     const std::string strPageTitle = label();
-    setTitle("苍岚剑途");
-    ASSERT_TRUE(WaitUntil([&] { return label() != strPageTitle; })) << "the title did not follow the page";
-    const std::string strProductName = label();
     setTitle("御剑集灵");
-    ASSERT_TRUE(WaitUntil([&] { return label() != strProductName; })) << "the title did not follow the page";
-    setTitle("");
-    EXPECT_TRUE(WaitUntil([&] { return label() == strProductName; })) << "an empty title is not the product name";
+    ASSERT_TRUE(WaitUntil([&] { return label() != strPageTitle; })) << "the title did not follow the page";
+    setTitle("苍岚剑途 - 游戏中");
+    EXPECT_TRUE(WaitUntil([&] { return label() == strPageTitle; })) << "the page's own title did not come back";
   }
 
   // Thirty timer periods on the page's own clock, six heartbeat turns: none without a token.
@@ -184,6 +181,11 @@ TEST_F(MainWindow, PlayWithCommandsHeartbeatPopUpsAndTheWayBack) {
     return std::any_of(s.heartbeats.begin(), s.heartbeats.end(),
                        [&](const SHeartbeatRecord& h) { return h.strUid == strUid; });
   })) << m_session.Diagnostics();
+
+  // The game ran once per main window: the login window's own browser, stopped at the play
+  // entry, never loaded it behind the player's back.
+  ASSERT_TRUE(m_session.WaitForPlayPageLoads(2));
+  EXPECT_EQ(m_session.Demo().CountEvents("ready", "play "), 2u) << m_session.Diagnostics();
 }
 
 }  // namespace

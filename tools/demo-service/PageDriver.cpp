@@ -63,15 +63,23 @@ std::string PageDriverScript(bool bDrive, const std::string& strPage) {
       body: JSON.stringify({ kind: kind, detail: String(detail) }) }).catch(function () {});
   }
   window.zqDriveReport = report;
-  function ask() {
+  // Only a page that is drawn asks (a browser draws animation frames only while its view is
+  // on the screen): a copy of the page in a hidden browser must not take the scripts meant
+  // for the one the player sees.
+  function ask() { requestAnimationFrame(askNow); }
+  function askNow() {
     fetch('/api/drive?page=' + page).then(function (r) { return r.text(); }).then(function (script) {
       if (script) {
         try { (0, eval)(script); } catch (e) { report('drive-error', page + ' ' + e.message); }
       }
-      setTimeout(ask, 0);
+      ask();
     }, function () { setTimeout(ask, 200); });
   }
-  function start() { report('ready', page + ' ' + location.host).then(ask); }
+  // The page's size and visibility tell a person reading the events which window showed it.
+  function start() {
+    report('ready', page + ' ' + location.host + ' ' + innerWidth + 'x' + innerHeight + ' ' +
+           document.visibilityState).then(ask);
+  }
   if (document.readyState === 'complete') start(); else window.addEventListener('load', start);
 })();
 )JS",

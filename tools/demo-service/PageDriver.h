@@ -36,7 +36,8 @@ class CPageDriver {
   std::map<std::string, bool> m_released;
 };
 
-// The script a page runs when the service drives pages: it announces the page ("ready"
-// event with the page name), then asks for scripts and runs each in the page's global
-// scope; a script that throws is reported as a "drive-error" event. "" when not driving.
+// The script a page runs when the service drives pages: it announces each load ("ready"
+// event: the page name, host, size and visibility), then, while it is drawn, asks for
+// scripts and runs each in the page's global scope; a script that throws is reported as a
+// "drive-error" event. "" when not driving.
 std::string PageDriverScript(bool bDrive, const std::string& strPage);
