@@ -42,6 +42,8 @@ origin=$(head -n1 "$work/service.out")
 
 # The program in a folder of its own, so the run leaves nothing in the build folder.
 mkdir -p "$work/game" "$work/tmp"
+# The game-information file a package of the client carries: the login page shows its name.
+printf '[INFO]\ngamename=苍岚剑途\n' >"$work/game/k7zq_total_info.ini"
 cp "$build/bin/ZQGame" "$work/game/"
 cp -r "$build/bin/ZQGame-renderer" "$work/game/"
 TMPDIR=$work/tmp/ ZQGAME_SERVICE_ORIGIN=$origin "$work/game/ZQGame" >"$work/client.log" 2>&1 &
@@ -75,7 +77,9 @@ curl -s -X POST "$origin/api/drive" -H 'Content-Type: application/json' -d \
   "{\"page\":\"login\",\"script\":\"document.getElementById('account').value='云天河';document.getElementById('password').value='secret';document.getElementById('login-form').requestSubmit();\"}" >/dev/null
 wait_for visible ZQGame_MainWnd
 wait_for page_ready play
-# Let the game run a little: its own clock, a second of frames.
+# A click on the game starts it, as a player does; then let it run a little on its own clock.
+eval "$(xdotool search --onlyvisible --classname '^ZQGame_MainWnd$' getwindowgeometry --shell | head -n5)"
+xdotool mousemove --sync $((X + WIDTH / 3)) $((Y + HEIGHT / 2)) click 1
 curl -s -X POST "$origin/api/drive" -H 'Content-Type: application/json' -d \
   "{\"page\":\"play\",\"script\":\"setTimeout(function(){zqDriveReport('drawn','played');},1500);\"}" >/dev/null
 wait_for sh -c "curl -s '$origin/api/status' | grep -q '\"detail\":\"played\"'"

@@ -115,9 +115,10 @@ TEST_F(WindowControls, SettingsMenuPageDialogsAndALostWebProcess) {
 
   // Full screen covers the screen; F11 brings the window back where it was. Twice, the
   // second time entering twice from the menu, which must not lose the way back.
+  // The window with its frame (the full-screen style has a caption, which the window manager
+  // draws) covers the test display's screen (tools/with-display.sh).
   auto covers = [&] {
-    const SWindowBox b = CXDisplay::Box(nMain);
-    // The test display's screen (tools/with-display.sh).
+    const SWindowBox b = CXDisplay::FrameBox(nMain);
     return b.nX == 0 && b.nY == 0 && b.nWidth == 1920 && b.nHeight == 1080;
   };
   auto isNormal = [&] {
@@ -127,7 +128,9 @@ TEST_F(WindowControls, SettingsMenuPageDialogsAndALostWebProcess) {
   for (int nRound = 1; nRound <= 2; ++nRound) {
     SCOPED_TRACE("round " + std::to_string(nRound));
     for (int nEnter = 0; nEnter < nRound; ++nEnter) m_session.ChooseSettingsItem(3);
-    EXPECT_TRUE(WaitUntil(covers)) << "not full screen";
+    EXPECT_TRUE(WaitUntil(covers)) << "not full screen: " << CXDisplay::FrameBox(nMain).nX << ","
+                                   << CXDisplay::FrameBox(nMain).nY << " " << CXDisplay::FrameBox(nMain).nWidth
+                                   << "x" << CXDisplay::FrameBox(nMain).nHeight << " " << CXDisplay::WmState(nMain);
     CXDisplay::Key("F11");
     EXPECT_TRUE(WaitUntil(isNormal)) << "F11 did not bring the window back: " << CXDisplay::Box(nMain).nWidth
                                      << "x" << CXDisplay::Box(nMain).nHeight;

@@ -21,7 +21,10 @@ bool CTrayHost::Start() {
     // The host goes with this program even when it dies, so CTest never waits on it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     execlp("trayer", "trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
-           "120", "--heighttype", "pixel", "--height", "32", "--SetDockType", "false",
+           "120", "--heighttype", "pixel", "--height", "32",
+           // A dock with a strut: the window manager keeps it above the game's maximised
+           // window, where a player can click it.
+           "--SetDockType", "true", "--SetPartialStrut", "true",
            static_cast<char*>(nullptr));
     _exit(127);
   }

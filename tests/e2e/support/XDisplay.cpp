@@ -57,6 +57,8 @@ bool CXDisplay::WaitUntilNoneViewable(const std::string& strClass) {
 }
 
 SWindowBox CXDisplay::Box(unsigned long nWindow) {
+  // xwininfo without a window waits for a click on one: never ask it about "no window".
+  if (nWindow == 0) return SWindowBox();
   const std::string strInfo = Run("xwininfo -id " + Id(nWindow));
   SWindowBox box;
   box.nX = Field(strInfo, "Absolute upper-left X:");
@@ -67,7 +69,25 @@ SWindowBox CXDisplay::Box(unsigned long nWindow) {
   return box;
 }
 
+SWindowBox CXDisplay::FrameBox(unsigned long nWindow) {
+  SWindowBox box = Box(nWindow);
+  if (nWindow == 0) return box;
+  // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+  const std::string strLine = Run("xprop -id " + Id(nWindow) + " _NET_FRAME_EXTENTS");
+  int nLeft = 0, nRight = 0, nTop = 0, nBottom = 0;
+  const size_t nEq = strLine.find('=');
+  if (nEq != std::string::npos &&
+      std::sscanf(strLine.c_str() + nEq + 1, " %d, %d, %d, %d", &nLeft, &nRight, &nTop, &nBottom) == 4) {
+    box.nX -= nLeft;
+    box.nY -= nTop;
+    box.nWidth += nLeft + nRight;
+    box.nHeight += nTop + nBottom;
+  }
+  return box;
+}
+
 std::string CXDisplay::Title(unsigned long nWindow) {
+  if (nWindow == 0) return std::string();
   const std::string strLine = Run("xprop -id " + Id(nWindow) + " _NET_WM_NAME");
   const size_t nStart = strLine.find('"');
   const size_t nEnd = strLine.rfind('"');
@@ -82,6 +102,7 @@ std::string CXDisplay::Title(unsigned long nWindow) {
 }
 
 std::string CXDisplay::WmState(unsigned long nWindow) {
+  if (nWindow == 0) return std::string();
   return Run("xprop -id " + Id(nWindow) + " _NET_WM_STATE");
 }
 
@@ -96,6 +117,7 @@ unsigned long CXDisplay::ActiveWindow() {
 }
 
 bool CXDisplay::Activate(unsigned long nWindow) {
+  if (nWindow == 0) return false;
   Run("xdotool windowactivate " + Id(nWindow));
   return WaitUntil([&] { return ActiveWindow() == nWindow; }, 5000);
 }
@@ -108,11 +130,13 @@ void CXDisplay::ClickAt(int nX, int nY, int nButton) {
 }
 
 void CXDisplay::ClickIn(unsigned long nWindow, int nX, int nY, int nButton) {
+  if (nWindow == 0) return;
   const SWindowBox box = Box(nWindow);
   ClickAt(box.nX + nX, box.nY + nY, nButton);
 }
 
 void CXDisplay::MoveWindow(unsigned long nWindow, int nX, int nY) {
+  if (nWindow == 0) return;
   Run("xdotool windowmove --sync " + Id(nWindow) + " " + std::to_string(nX) + " " + std::to_string(nY));
 }
 
@@ -121,6 +145,7 @@ void CXDisplay::MoveWindow(unsigned long nWindow, int nX, int nY) {
 namespace e2e {
 
 std::string CXDisplay::Pixels(unsigned long nWindow, int nX, int nY, int nWidth, int nHeight) {
+  if (nWindow == 0) return std::string();
   const SWindowBox box = Box(nWindow);
   return Run("import -window root -crop " + std::to_string(nWidth) + "x" + std::to_string(nHeight) + "+" +
              std::to_string(box.nX + nX) + "+" + std::to_string(box.nY + nY) + " +repage rgb:-");

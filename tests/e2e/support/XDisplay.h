@@ -28,6 +28,8 @@ class CXDisplay {
   static bool WaitUntilNoneViewable(const std::string& strClass);
 
   static SWindowBox Box(unsigned long nWindow);
+  // The same with the frame the window manager draws round it (_NET_FRAME_EXTENTS).
+  static SWindowBox FrameBox(unsigned long nWindow);
   // _NET_WM_NAME (the title, UTF-8).
   static std::string Title(unsigned long nWindow);
   // The window manager's _NET_WM_STATE atoms, e.g. "_NET_WM_STATE_MAXIMIZED_VERT".
