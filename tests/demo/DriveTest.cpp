@@ -32,6 +32,15 @@ TEST_F(DrivenService, ScriptsReachTheirPageOnceEachInOrder) {
   EXPECT_EQ(m_pServer->Driver().Pending(), 0u);
 }
 
+TEST_F(DrivenService, OnlyTheNewestLoadOfAPageGetsScripts) {
+  // The old load still asks after its successor announced itself: a reload in progress.
+  EXPECT_EQ(GetOk("/api/drive?page=login&load=100.5&announce=1"), "");
+  EXPECT_EQ(GetOk("/api/drive?page=login&load=200.25&announce=1"), "");
+  m_pServer->Driver().Push("login", "go()");
+  EXPECT_EQ(GetOk("/api/drive?page=login&load=100.5"), "") << "an older load took the script";
+  EXPECT_EQ(GetOk("/api/drive?page=login&load=200.25"), "go()");
+}
+
 TEST_F(DrivenService, AnAskingPageGetsAScriptQueuedWhileItWaits) {
   std::string strTaken;
   std::thread asker([&] { strTaken = m_pServer->Driver().Take("login", 5000); });

@@ -76,11 +76,14 @@ TEST_F(MainWindow, PlayWithCommandsHeartbeatPopUpsAndTheWayBack) {
     auto setTitle = [&](const std::string& strTitle) {
       m_session.Demo().Drive("play", "document.title = " + JsonQuote(strTitle) + ";");
     };
-    const std::string strPageTitle = label();
+    const std::string strFirst = label();
     setTitle("御剑集灵");
-    ASSERT_TRUE(WaitUntil([&] { return label() != strPageTitle; })) << "the title did not follow the page";
+    ASSERT_TRUE(WaitUntil([&] { return label() != strFirst; })) << "the title did not follow the page";
+    const std::string strSword = label();
     setTitle("苍岚剑途 - 游戏中");
-    EXPECT_TRUE(WaitUntil([&] { return label() == strPageTitle; })) << "the page's own title did not come back";
+    ASSERT_TRUE(WaitUntil([&] { return label() != strSword; })) << "the title did not follow the page";
+    setTitle("御剑集灵");
+    EXPECT_TRUE(WaitUntil([&] { return label() == strSword; })) << "the same title is drawn otherwise";
   }
 
   // Thirty timer periods on the page's own clock, six heartbeat turns: none without a token.

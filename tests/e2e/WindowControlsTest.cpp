@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "support/GameSession.h"
@@ -165,6 +166,13 @@ TEST_F(WindowControls, SettingsMenuPageDialogsAndALostWebProcess) {
   const std::vector<pid_t> web = m_session.Program().Children("WebKitWebProcess");
   ASSERT_FALSE(web.empty()) << "no web process found";
   for (pid_t pid : web) kill(pid, SIGKILL);
+  // The player notices the game has stopped before reaching for the menu: the program has
+  // taken its web processes' ends by then.
+  // (reaped: a killed child stays in /proc until its parent has waited for it).
+  ASSERT_TRUE(WaitUntil([&] {
+    return std::none_of(web.begin(), web.end(),
+                        [](pid_t pid) { return std::filesystem::exists("/proc/" + std::to_string(pid)); });
+  }));
   m_session.ChooseSettingsItem(1);
   EXPECT_TRUE(m_session.WaitForPlayPageLoads(4)) << m_session.Diagnostics();
   EXPECT_TRUE(m_session.Program().Running());

@@ -17,17 +17,25 @@ void CPageDriver::Push(const std::string& strPage, const std::string& strScript)
   m_queued.notify_all();
 }
 
-std::string CPageDriver::Take(const std::string& strPage, int nWaitMs) {
+std::string CPageDriver::Take(const std::string& strPage, int nWaitMs, double dLoad) {
   std::unique_lock<std::mutex> lock(m_mutex);
+  double& dNewest = m_newestLoad[strPage];
+  if (dLoad > dNewest) dNewest = dLoad;
   auto hasScript = [&] {
     auto it = m_queues.find(strPage);
-    return it != m_queues.end() && !it->second.empty();
+    return dLoad >= m_newestLoad[strPage] && it != m_queues.end() && !it->second.empty();
   };
   if (!m_queued.wait_for(lock, std::chrono::milliseconds(nWaitMs), hasScript)) return std::string();
   std::deque<std::string>& queue = m_queues[strPage];
   std::string strScript = std::move(queue.front());
   queue.pop_front();
   return strScript;
+}
+
+void CPageDriver::Announce(const std::string& strPage, double dLoad) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  double& dNewest = m_newestLoad[strPage];
+  if (dLoad > dNewest) dNewest = dLoad;
 }
 
 size_t CPageDriver::Pending() const {
@@ -58,6 +66,8 @@ std::string PageDriverScript(bool bDrive, const std::string& strPage) {
 (function () {
   'use strict';
   var page = {{PAGE}};
+  // This load's mark: the service hands scripts only to the newest load of the page.
+  var path = '/api/drive?page=' + page + '&load=' + performance.timeOrigin;
   function report(kind, detail) {
     return fetch('/api/event', { method: 'POST', headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ kind: kind, detail: String(detail) }) }).catch(function () {});
@@ -68,7 +78,7 @@ std::string PageDriverScript(bool bDrive, const std::string& strPage) {
   // for the one the player sees.
   function ask() { requestAnimationFrame(askNow); }
   function askNow() {
-    fetch('/api/drive?page=' + page).then(function (r) { return r.text(); }).then(function (script) {
+    fetch(path).then(function (r) { return r.text(); }).then(function (script) {
       if (script) {
         try { (0, eval)(script); } catch (e) { report('drive-error', page + ' ' + e.message); }
       }
@@ -77,8 +87,11 @@ std::string PageDriverScript(bool bDrive, const std::string& strPage) {
   }
   // The page's size and visibility tell a person reading the events which window showed it.
   function start() {
-    report('ready', page + ' ' + location.host + ' ' + innerWidth + 'x' + innerHeight + ' ' +
-           document.visibilityState).then(ask);
+    // Known to the service as the newest load before anyone hears it is ready.
+    fetch(path + '&announce=1').then(function () {}, function () {}).then(function () {
+      return report('ready', page + ' ' + location.host + ' ' + innerWidth + 'x' + innerHeight + ' ' +
+                    document.visibilityState);
+    }).then(ask);
   }
   if (document.readyState === 'complete') start(); else window.addEventListener('load', start);
 })();

@@ -18,7 +18,13 @@ class CPageDriver {
 
   void Push(const std::string& strPage, const std::string& strScript);
   // The oldest script queued for strPage, waiting up to nWaitMs for one; "" when none came.
-  std::string Take(const std::string& strPage, int nWaitMs);
+  // dLoad tells the loads of a page apart (when the load began, in the page's own clock):
+  // only the newest load that asked gets scripts, so a request still open from a page that
+  // has just been reloaded cannot take a script meant for its successor.
+  std::string Take(const std::string& strPage, int nWaitMs, double dLoad = 0);
+  // A load of the page makes itself known before it says it is ready; older loads get no
+  // more scripts from then on.
+  void Announce(const std::string& strPage, double dLoad);
   // Scripts queued and not yet taken, for every page.
   size_t Pending() const;
 
@@ -33,6 +39,7 @@ class CPageDriver {
   mutable std::mutex m_mutex;
   std::condition_variable m_queued;
   std::map<std::string, std::deque<std::string>> m_queues;
+  std::map<std::string, double> m_newestLoad;
   std::map<std::string, bool> m_released;
 };
 

@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "DemoServer.h"
@@ -118,7 +119,13 @@ void InstallApiRoutes(httplib::Server& server, CDemoServer& demo) {
       res.set_content("", "text/javascript; charset=utf-8");
       return;
     }
-    res.set_content(demo.Driver().Take(strPage, 250), "text/javascript; charset=utf-8");
+    const double dLoad = std::atof(QueryValue(req, "load").c_str());
+    if (HasQueryValue(req, "announce")) {
+      demo.Driver().Announce(strPage, dLoad);
+      res.set_content("", "text/javascript; charset=utf-8");
+      return;
+    }
+    res.set_content(demo.Driver().Take(strPage, 250, dLoad), "text/javascript; charset=utf-8");
   });
 
   server.Get("/api/hold", [&demo](const httplib::Request& req, httplib::Response& res) {

@@ -111,8 +111,11 @@ std::string CGameSession::NextBrowserUrl(size_t nBefore) {
 std::string CGameSession::Diagnostics() {
   std::string strText = "program output:\n" + m_program.OutputText() + "\nsystem browser got:\n";
   for (const std::string& strUrl : m_browser.Urls()) strText += "  " + strUrl + "\n";
-  strText += "page events:\n";
-  for (const SEventRecord& event : m_demo.Snapshot().events)
+  const SDemoSnapshot snapshot = m_demo.Snapshot();
+  strText += "logins: " + std::to_string(snapshot.logins.size()) + ", heartbeats: " +
+             std::to_string(snapshot.heartbeats.size()) + ", answers: " + std::to_string(snapshot.answers.size()) +
+             "\npage events:\n";
+  for (const SEventRecord& event : snapshot.events)
     strText += "  " + event.strKind + " " + event.strDetail + "\n";
   return strText;
 }
