@@ -69,23 +69,6 @@ TEST_F(MainWindow, PlayWithCommandsHeartbeatPopUpsAndTheWayBack) {
   EXPECT_TRUE(CXDisplay::WaitUntilNoneViewable(kLoginClass));
   ASSERT_TRUE(m_session.WaitForPlayPageLoads(1)) << m_session.Diagnostics();
 
-  // The page's title is drawn in the title bar's label, and follows the page. (An empty
-  // title never comes this far: the engine reports none while a page has none.)
-  {
-    auto label = [&] { return CXDisplay::Pixels(nMain, kTitleLeft, 0, kTitleWidth, kTitleHeight); };
-    auto setTitle = [&](const std::string& strTitle) {
-      m_session.Demo().Drive("play", "document.title = " + JsonQuote(strTitle) + ";");
-    };
-    const std::string strFirst = label();
-    setTitle("御剑集灵");
-    ASSERT_TRUE(WaitUntil([&] { return label() != strFirst; })) << "the title did not follow the page";
-    const std::string strSword = label();
-    setTitle("苍岚剑途 - 游戏中");
-    ASSERT_TRUE(WaitUntil([&] { return label() != strSword; })) << "the title did not follow the page";
-    setTitle("御剑集灵");
-    EXPECT_TRUE(WaitUntil([&] { return label() == strSword; })) << "the same title is drawn otherwise";
-  }
-
   // Thirty timer periods on the page's own clock, six heartbeat turns: none without a token.
   m_session.Demo().Drive("play", "setTimeout(function () { zqDriveReport('waited', 'no token'); }, " +
                                      std::to_string(30 * kTimerMs) + ");");
@@ -130,6 +113,21 @@ TEST_F(MainWindow, PlayWithCommandsHeartbeatPopUpsAndTheWayBack) {
   ASSERT_TRUE(WaitForAnswers("ReturnMac", 2)) << m_session.Diagnostics();
   RoundTrip();
   EXPECT_EQ(Answers("ReturnMac"), 2u) << "a command from another host was answered";
+
+  // The page's title is drawn in the title bar's label, and follows the page. By now the
+  // page's own title has long been drawn; nothing else changes it meanwhile. (An empty title
+  // never comes this far: the engine reports none while a page has none.)
+  {
+    auto label = [&] { return CXDisplay::Pixels(nMain, kTitleLeft, 0, kTitleWidth, kTitleHeight); };
+    auto setTitle = [&](const std::string& strTitle) {
+      m_session.Demo().Drive("play", "document.title = " + JsonQuote(strTitle) + ";");
+    };
+    const std::string strPageTitle = label();
+    setTitle("御剑集灵");
+    EXPECT_TRUE(WaitUntil([&] { return label() != strPageTitle; })) << "the title did not follow the page";
+    setTitle("苍岚剑途 - 游戏中");
+    EXPECT_TRUE(WaitUntil([&] { return label() == strPageTitle; })) << "the page's own title did not come back";
+  }
 
   // The payment link carries the game's payment address, not the other host's.
   size_t nUrls = m_session.Browser().Urls().size();
