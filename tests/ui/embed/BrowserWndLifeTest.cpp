@@ -85,6 +85,34 @@ TEST(BrowserWndLife, TheObjectGoesWithItsWindowAndTakesTheBrowserAndHookAlong) {
   EXPECT_EQ(g_hDialogHook, nullptr);
 }
 
+// An owner that gives no receiver leaves the events to the host window, which cancels every
+// pop-up. The page asks for one and then for "/after": the engine decides on a new window
+// before window.open returns, so by the time "/after" is asked for, a pop-up would exist.
+TEST(BrowserWndLife, WithoutAReceiverTheHostWindowCancelsEveryPopup) {
+  if (!EnsureRuntime()) GTEST_SKIP() << "needs a display and the runtime";
+  COwnerWindow owner;
+  SHost host;
+  host.server.Serve("/after", "done", 200, "text/plain");
+  host.server.Serve("/popup", "<html><head><title>Popup</title></head></html>", 200, "text/html");
+  SHostOptions options;
+  options.bOwnEvents = true;
+  ASSERT_TRUE(CreateHost(host, owner.Get(),
+                         "<html><head><script>"
+                         "addEventListener('load', () => { window.open('/popup', '_blank'); fetch('/after'); });"
+                         "</script></head></html>",
+                         options));
+  auto Asked = [&](const std::string& strPath) {
+    for (const SRecordedRequest& r : host.server.Requests())
+      if (r.strPath == strPath) return true;
+    return false;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return Asked("/after"); }));
+  ASSERT_TRUE(FlushLoop());
+  EXPECT_EQ(FindWindowExW(nullptr, nullptr, L"CefBrowserWindow", nullptr), nullptr);
+  EXPECT_FALSE(Asked("/popup"));
+  EXPECT_TRUE(host.receiver.events.empty());
+}
+
 // Without the runtime no browser comes: an empty host window, which still lives and goes as
 // one with a browser does (so this one runs without WebKit's web process, under the
 // sanitizers too).

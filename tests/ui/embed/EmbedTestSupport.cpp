@@ -57,7 +57,8 @@ HWND SHost::BrowserHwnd() const {
   if (!host.server.Start()) return ::testing::AssertionFailure() << "the page server did not start";
   host.strUrl = Narrow(host.server.Url("/page"));
   host.pWnd = new CTestBrowserWnd(&host.bDeleted);
-  host.pWnd->Init(hOwner, testtext::Wide(host.strUrl).c_str(), &host.receiver, options.bAllowFullScreen);
+  host.pWnd->Init(hOwner, testtext::Wide(host.strUrl).c_str(), options.bOwnEvents ? nullptr : &host.receiver,
+                  options.bAllowFullScreen);
   const DWORD dwStyle = options.bChild ? WS_CHILD | WS_VISIBLE : WS_POPUP | WS_VISIBLE;
   const RECT& rc = options.rc;
   if (host.pWnd->Create(hOwner, L"embed host", dwStyle, WS_EX_TOOLWINDOW, rc.left, rc.top, rc.right - rc.left,

@@ -58,6 +58,8 @@ struct SHostOptions {
   // shown tool pop-up owned by the owner, as the login window's.
   bool bChild = true;
   RECT rc{0, 0, 640, 480};
+  // No event receiver from the owner: the host window hears its browser's events itself.
+  bool bOwnEvents = false;
 };
 
 // A host window over the owner, with its own page. The object lives until its native window
@@ -76,7 +78,8 @@ struct SHost {
 };
 
 // Serves strBody at "/page", creates the host window over hOwner with the receiver as its
-// event receiver and returns at once, before the browser exists.
+// event receiver (unless the options say otherwise) and returns at once, before the browser
+// exists.
 ::testing::AssertionResult CreateHost(SHost& host, HWND hOwner, const std::string& strBody,
                                       const SHostOptions& options = SHostOptions());
 // CreateHost, then waits until the page has loaded (status 200).
