@@ -30,6 +30,17 @@ RECT CurrentRect(HWND hWnd) {
   return rc;
 }
 
+// What Windows sends once a window has been shown or hidden: WM_SHOWWINDOW comes before the
+// change, so a window that keeps others in step with its own visibility (an owned pop-up
+// over its area) reads the new state only here.
+void ReportVisibility(HWND hWnd, bool bShown) {
+  const RECT rc = CurrentRect(hWnd);
+  WINDOWPOS pos{hWnd, nullptr, rc.left, rc.top, Width(rc), Height(rc),
+                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                    static_cast<UINT>(bShown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW)};
+  SendMessageW(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+}
+
 void ShowChild(HWND hWnd, bool bShow) {
   bool bWas = (hWnd->style & WS_VISIBLE) != 0;
   if (bWas == bShow) return;
@@ -42,6 +53,7 @@ void ShowChild(HWND hWnd, bool bShow) {
     hWnd->style &= ~WS_VISIBLE;
     gtk_widget_hide(hWnd->area);
   }
+  ReportVisibility(hWnd, bShow);
 }
 
 void ShowTopLevel(HWND hWnd, bool bActivate) {
@@ -57,6 +69,7 @@ void ShowTopLevel(HWND hWnd, bool bActivate) {
   gtk_window_set_focus_on_map(pWindow, bAllowed ? TRUE : FALSE);
   gtk_widget_show(hWnd->window);
   if (bAllowed) gtk_window_present(pWindow);
+  if (!bWas && IsWindow(hWnd)) ReportVisibility(hWnd, true);
 }
 
 }  // namespace
@@ -148,6 +161,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
         if (!IsWindow(hWnd)) return bWasVisible;
         hWnd->style &= ~WS_VISIBLE;
         gtk_widget_hide(hWnd->window);
+        ReportVisibility(hWnd, false);
       }
       break;
     case SW_MINIMIZE:

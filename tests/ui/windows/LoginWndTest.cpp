@@ -277,15 +277,23 @@ TEST_P(LoginWindowClose, AsksFirstAndEndsTheLoopOnlyOnYes) {
     PostMessageW(m_hLogin, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   bool bQuit = false;
-  // The window's end posts the quit message; the loop here takes it off the queue itself.
+  // The window's end posts the quit message; this loop takes it off the queue itself.
   auto Pump = [&](const std::function<bool()>& done) {
-    return wintest::PumpUntil(
-        [&] {
-          MSG msg;
-          if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) bQuit = true;
-          return done();
-        },
-        30000);
+    const DWORD dwStart = GetTickCount();
+    while (!done()) {
+      if (GetTickCount() - dwStart > 30000) return false;
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+          bQuit = true;
+          continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      Sleep(2);
+    }
+    return true;
   };
   ASSERT_TRUE(Pump([] { return !s_strBoxCaption.empty(); })) << "no question";
   EXPECT_EQ(s_strBoxCaption, "苍岚剑途");
