@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/SkinLoader.h"
 #include "kit/UIManager.h"
 #include "support/WideText.h"
 #include "ui/win32/WindowTestSupport.h"
@@ -167,12 +168,10 @@ void MainWndTest::SetUp() {
   EnsureDesktopRecorder();
   if (!browsertest::EnsureRuntime()) GTEST_SKIP() << "needs a display and the runtime";
   ASSERT_TRUE(m_folder.Valid());
-  // The skin from the source folder, as the kit reads files.
-  std::string strSkin = __FILE__;
-  strSkin.erase(strSkin.rfind("/tests/"));
-  strSkin += "/ui/skin/";
-  DuiLib::CPaintManagerUI::SetResourceType(DuiLib::UILIB_FILE);
-  DuiLib::CPaintManagerUI::SetResourcePath(testtext::Wide(strSkin).c_str());
+  // The skins from the archive linked into the test program, as start-up loads them (again
+  // for every test: other skin tests of this program read theirs from the source tree).
+  DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+  LoadSkins();
   // The site's domain suffix is the build's, whatever the environment says.
   unsetenv("ZQGAME_SERVICE_ORIGIN");
 
