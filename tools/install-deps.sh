@@ -21,6 +21,8 @@ packages=(
   xvfb xauth openbox xdotool x11-utils trayer xcompmgr e2fsprogs
   # a private session bus for the tray and portal tests
   dbus-daemon
+  # tools/screenshots.sh asks the demo service how far the pages are
+  curl
   # locales whose character set is not UTF-8, for the file-name and text tests
   locales
   # fuzzing (tools/fuzz.sh): clang with libFuzzer and the sanitizer runtimes, the symbolizer

@@ -5,9 +5,20 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZQGAME_BUILD_DIR:-$root/build}
 
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run: the client's windows need a desktop; without one, run it on a private X server:" >&2
+  echo "     tools/with-display.sh tools/run.sh" >&2
+  exit 1
+fi
+
 bash "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)" --target ZQGame zq_demo_service
+cmake --build "$build" -j "$(nproc)" --target ZQGame ZQGame-renderer zq_demo_service
+
+# The game-information file a package of the client carries beside it; the login page shows
+# the game's name from it ("null" without one).
+info="$build/bin/k7zq_total_info.ini"
+[ -f "$info" ] || printf '[INFO]\ngamename=苍岚剑途\n' >"$info"
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/zqgame-run.XXXXXX")
 service_pid=""

@@ -208,6 +208,8 @@ TEST(DemoCommandLine, ParsesEveryOptionAndRefusesBadOnes) {
     int nPort;
     std::string strVariant;
     bool bLog;
+    bool bDrive = false;
+    int nHeartbeatDelayMs = 0;
   };
   const std::vector<SCase> cases = {
       {{}, true, 0, "", true},
@@ -215,12 +217,17 @@ TEST(DemoCommandLine, ParsesEveryOptionAndRefusesBadOnes) {
       {{"-p", "65535", "-q"}, true, 65535, "", false},
       {{"--port=0", "--config-variant", "broken"}, true, 0, "broken", true},
       {{"--config-variant=full"}, true, 0, "", true},
+      {{"--drive", "--heartbeat-delay", "2500"}, true, 0, "", true, true, 2500},
+      {{"--heartbeat-delay=60000"}, true, 0, "", true, false, 60000},
       {{"--port"}, false, 0, "", true},
       {{"--port", "65536"}, false, 0, "", true},
       {{"--port", "-1"}, false, 0, "", true},
       {{"--port", "80a"}, false, 0, "", true},
       {{"--config-variant", "odd"}, false, 0, "", true},
       {{"--config-variant="}, false, 0, "", true},
+      {{"--heartbeat-delay"}, false, 0, "", true},
+      {{"--heartbeat-delay", "60001"}, false, 0, "", true},
+      {{"--heartbeat-delay", "1.5"}, false, 0, "", true},
       {{"serve"}, false, 0, "", true},
   };
   for (const SCase& c : cases) {
@@ -235,6 +242,8 @@ TEST(DemoCommandLine, ParsesEveryOptionAndRefusesBadOnes) {
     EXPECT_EQ(cmd.nPort, c.nPort) << strArgs;
     EXPECT_EQ(cmd.options.strConfigVariant, c.strVariant) << strArgs;
     EXPECT_EQ(cmd.options.bLogRequests, c.bLog) << strArgs;
+    EXPECT_EQ(cmd.options.bDrive, c.bDrive) << strArgs;
+    EXPECT_EQ(cmd.options.nHeartbeatDelayMs, c.nHeartbeatDelayMs) << strArgs;
   }
 }
 

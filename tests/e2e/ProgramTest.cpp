@@ -1,6 +1,7 @@
 // The built program, copied into a program folder of its own and started as a player or the
 // runtime would start it.
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <spawn.h>
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "support/GameSession.h"
 #include "support/RuntimeReport.h"
+#include "support/Wait.h"
 
 extern char** environ;
 
@@ -63,12 +66,14 @@ class Program : public testing::Test {
 
   // Runs the copy with the given arguments; returns its exit code (-1 if it did not exit).
   // Its standard output goes to Output(). extraEnv entries ("NAME=value") replace the
-  // environment's own.
+  // environment's own. A browser process that shows its login window is ended as a player
+  // ends it, by closing that window; its addresses lead to a closed port on this machine.
   int Run(const std::vector<std::string>& args) { return Run(args, TempFolder().string() + "/"); }
   int Run(const std::vector<std::string>& args, const std::string& strTmpDir,
           std::vector<std::string> extraEnv = {}) {
     extraEnv.push_back("TMPDIR=" + strTmpDir);
     extraEnv.push_back("ZQGAME_RUNTIME_REPORT=" + Report().string());
+    extraEnv.push_back("ZQGAME_SERVICE_ORIGIN=http://127.0.0.1:9");
     std::vector<std::string> env;
     for (char** p = environ; *p; ++p) {
       std::string s(*p);
@@ -102,7 +107,20 @@ class Program : public testing::Test {
     fs::current_path(strCwd);
     if (nSpawn != 0) return -1;
     int nStatus = 0;
-    if (waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus)) return -1;
+    bool bEnded = false;
+    bool bClosed = false;
+    e2e::WaitUntil([&] {
+      bEnded = waitpid(pid, &nStatus, WNOHANG) == pid;
+      if (!bEnded && !bClosed && e2e::CXDisplay::Viewable(e2e::kLoginClass))
+        bClosed = e2e::CGameSession::CloseLoginWindow();
+      return bEnded;
+    }, 2 * e2e::kPatienceMs);
+    if (!bEnded) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return -1;
+    }
+    if (!WIFEXITED(nStatus)) return -1;
     return WEXITSTATUS(nStatus);
   }
 

@@ -62,6 +62,8 @@ void CDemoServer::InstallRoutes() {
       });
   if (m_options.bLogRequests) {
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+      // Driven pages ask several times a second; those lines would bury everything else.
+      if (req.path == "/api/drive" && req.method == "GET") return;
       std::fprintf(stderr, "%s %s %s -> %d\n", CDemoRecorder::Now().c_str(), req.method.c_str(),
                    req.target.c_str(), res.status);
     });
@@ -138,6 +140,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, SCommandLine& cmd,
         strError = "--port needs a number from 0 to 65535";
         return false;
       }
+    } else if (strName == "--drive") {
+      cmd.options.bDrive = true;
+    } else if (strName == "--heartbeat-delay") {
+      int nDelay = 0;
+      // The same digits rule as a port, and at most a minute: a longer hang helps nobody.
+      if (!takeValue() || !ParsePort(strValue, nDelay) || nDelay > 60000) {
+        strError = "--heartbeat-delay needs a number of milliseconds from 0 to 60000";
+        return false;
+      }
+      cmd.options.nHeartbeatDelayMs = nDelay;
     } else if (strName == "--config-variant") {
       if (!takeValue() || !IsConfigVariant(strValue) || strValue.empty()) {
         strError = "--config-variant needs one of: full, empty, missing, partial, nonhttp, broken";
@@ -153,7 +165,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, SCommandLine& cmd,
 }
 
 const char* UsageText() {
-  return "Usage: zqgame-demo-service [--port N] [--config-variant NAME] [--quiet]\n"
+  return "Usage: zqgame-demo-service [--port N] [--config-variant NAME] [--drive]\n"
+         "                           [--heartbeat-delay MS] [--quiet]\n"
          "\n"
          "The local demo game service: login page, play entry, sites, remote configuration,\n"
          "heartbeat and token service of the game on one origin on 127.0.0.1. The first line\n"
@@ -162,6 +175,9 @@ const char* UsageText() {
          "  --port N, -p N          listen on port N (default 0: any free port)\n"
          "  --config-variant NAME   configuration document served to the client:\n"
          "                          full (default), empty, missing, partial, nonhttp, broken\n"
+         "  --drive                 the login and play pages run scripts queued with\n"
+         "                          POST /api/drive (for tests and scripted screenshots)\n"
+         "  --heartbeat-delay MS    answer each heartbeat only after MS milliseconds\n"
          "  --quiet, -q             do not log requests on standard error\n"
          "  --help, -h              show this text\n"
          "\n"

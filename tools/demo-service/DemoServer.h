@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoRecorder.h"
+#include "PageDriver.h"
 
 namespace httplib {
 class Server;
@@ -21,6 +22,12 @@ struct SDemoOptions {
   std::string strConfigVariant;
   // One line per request on standard error, for a person watching the client at work.
   bool bLogRequests = false;
+  // The login and play pages ask /api/drive for scripts to run (see PageDriver.h), for
+  // whole-program tests and scripted screenshots; off for a person playing.
+  bool bDrive = false;
+  // Every heartbeat is answered only after this long: a hanging heartbeat service, for
+  // measuring what the client does meanwhile.
+  int nHeartbeatDelayMs = 0;
 };
 
 class CDemoServer {
@@ -45,6 +52,7 @@ class CDemoServer {
   std::string OriginFor(const httplib::Request& req) const;
 
   CDemoRecorder& Recorder() { return m_recorder; }
+  CPageDriver& Driver() { return m_driver; }
   const SDemoOptions& Options() const { return m_options; }
 
  private:
@@ -52,12 +60,14 @@ class CDemoServer {
 
   SDemoOptions m_options;
   CDemoRecorder m_recorder;
+  CPageDriver m_driver;
   std::unique_ptr<httplib::Server> m_pServer;
   std::thread m_thread;
   int m_nPort = 0;
 };
 
-// The program's command line: --port N, --config-variant NAME, --quiet, --help.
+// The program's command line: --port N, --config-variant NAME, --drive,
+// --heartbeat-delay MS, --quiet, --help.
 struct SCommandLine {
   int nPort = 0;  // 0: any free port
   bool bHelp = false;

@@ -146,17 +146,23 @@ input:focus { border-color: var(--gold-light); box-shadow: 0 0 8px rgba(244, 220
   });
 })();
 </script>
+{{HOLD}}<script>{{DRIVER}}</script>
 </body>
 </html>
 )HTML";
 
 }  // namespace
 
-std::string LoginPageHtml(const std::string& strGameName, const std::string& strFrom) {
+std::string LoginPageHtml(const std::string& strGameName, const std::string& strFrom,
+                          const std::string& strDriver, const std::string& strHold) {
   const std::string strName = strGameName.empty() ? "苍岚剑途" : strGameName;
   std::string page = kLoginHead;
   page += ThemeCss();
   page += kLoginBody;
   return FillTemplate(page, {{"GAME_NAME", HtmlEscape(strName)},
-                             {"FROM", HtmlEscape(strFrom.empty() ? "-" : strFrom)}});
+                             {"FROM", HtmlEscape(strFrom.empty() ? "-" : strFrom)},
+                             {"DRIVER", strDriver},
+                             {"HOLD", strHold.empty() ? std::string()
+                                                      : "<img alt=\"\" style=\"display:none\" src=\"/api/hold?name=" +
+                                                            HtmlEscape(PercentEncode(strHold)) + "\">\n"}});
 }

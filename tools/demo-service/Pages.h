@@ -20,15 +20,24 @@ std::string QueryEchoPageHtml(const std::string& strTitle, const std::string& st
 
 std::string NotFoundPageHtml(const std::string& strPath);
 
-// The login page; strGameName and strFrom come from its query.
-std::string LoginPageHtml(const std::string& strGameName, const std::string& strFrom);
+// The login page; strGameName and strFrom come from its query. strDriver is the page
+// driver's script ("" when the service does not drive pages); a non-empty strHold adds an
+// image the service answers only when that hold is released (see CPageDriver).
+std::string LoginPageHtml(const std::string& strGameName, const std::string& strFrom,
+                          const std::string& strDriver = std::string(),
+                          const std::string& strHold = std::string());
 
 // The play entry: the canvas game and the panel of client commands. strPayUrl is the full
 // payment address the panel hands to the client.
 std::string PlayPageHtml(const std::string& strUid, const std::string& strServer,
-                         const std::string& strPayUrl);
+                         const std::string& strPayUrl, const std::string& strDriver = std::string());
 // The canvas game's script, inlined into the play page.
 const char* SwordGameScript();
+
+// A page for a sub-frame that sends the command "cmd" with every "arg" of the query, in
+// order, through the script bridge on load and reports the call as a "frame-call" event
+// ("<host> <command> <result>").
+std::string CommandFramePageHtml(const QueryList& query);
 
 // What the credentialed link carried, and a way on to its target.
 std::string TokenLinkPageHtml(const STokenLinkRecord& record);

@@ -196,6 +196,7 @@ var ZQ_PAGE = { uid: {{UID_JS}}, server: {{SERVER_JS}}, payUrl: {{PAY_URL_JS}} }
 })();
 </script>
 <script>{{GAME_SCRIPT}}</script>
+<script>{{DRIVER}}</script>
 </body>
 </html>
 )HTML";
@@ -203,7 +204,7 @@ var ZQ_PAGE = { uid: {{UID_JS}}, server: {{SERVER_JS}}, payUrl: {{PAY_URL_JS}} }
 }  // namespace
 
 std::string PlayPageHtml(const std::string& strUid, const std::string& strServer,
-                         const std::string& strPayUrl) {
+                         const std::string& strPayUrl, const std::string& strDriver) {
   std::string page = kPlayHead;
   page += ThemeCss();
   page += kPlayBody;
@@ -212,5 +213,6 @@ std::string PlayPageHtml(const std::string& strUid, const std::string& strServer
                              {"UID_JS", JsonQuote(strUid)},
                              {"SERVER_JS", JsonQuote(strServer)},
                              {"PAY_URL_JS", JsonQuote(strPayUrl)},
-                             {"GAME_SCRIPT", SwordGameScript()}});
+                             {"GAME_SCRIPT", SwordGameScript()},
+                             {"DRIVER", strDriver}});
 }

@@ -7,6 +7,10 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "DemoServer.h"
 #include "Escape.h"
 #include "Pages.h"
@@ -97,6 +101,53 @@ void InstallApiRoutes(httplib::Server& server, CDemoServer& demo) {
     res.set_content("{\"ok\":true}\n", kJson);
   });
 
+  // Scripts for driven pages: queued by a test, taken by the page that names itself.
+  server.Post("/api/drive", [&demo](const httplib::Request& req, httplib::Response& res) {
+    if (!demo.Options().bDrive) return Fail(res, 404, "pages are not driven; start with --drive");
+    FieldMap fields;
+    if (!RequestFields(req, fields)) return Fail(res, 400, "bad request body");
+    const std::string strPage = FieldOr(fields, "page");
+    if (!CPageDriver::IsPageName(strPage)) return Fail(res, 400, "page must be a lower-case name");
+    if (FieldOr(fields, "script").empty()) return Fail(res, 400, "script missing");
+    demo.Driver().Push(strPage, FieldOr(fields, "script"));
+    res.set_content("{\"ok\":true}\n", kJson);
+  });
+  server.Get("/api/drive", [&demo](const httplib::Request& req, httplib::Response& res) {
+    const std::string strPage = QueryValue(req, "page");
+    if (!demo.Options().bDrive || !CPageDriver::IsPageName(strPage)) {
+      res.status = 404;
+      res.set_content("", "text/javascript; charset=utf-8");
+      return;
+    }
+    const double dLoad = std::atof(QueryValue(req, "load").c_str());
+    if (HasQueryValue(req, "announce")) {
+      demo.Driver().Announce(strPage, dLoad);
+      res.set_content("", "text/javascript; charset=utf-8");
+      return;
+    }
+    res.set_content(demo.Driver().Take(strPage, 250, dLoad), "text/javascript; charset=utf-8");
+  });
+
+  server.Get("/api/hold", [&demo](const httplib::Request& req, httplib::Response& res) {
+    if (!demo.Options().bDrive) return Fail(res, 404, "pages are not driven; start with --drive");
+    // Recorded on arrival: the page is being read and its load cannot end before the answer.
+    demo.Recorder().AddEvent({"", "hold", QueryValue(req, "name")});
+    // Never longer than a test would wait: a forgotten hold must not keep a thread forever.
+    demo.Driver().WaitForRelease(QueryValue(req, "name"), 60000);
+    // A transparent 1 x 1 GIF.
+    static const char kGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                               "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
+                               "\x00\x02\x02D\x01\x00;";
+    res.set_content(std::string(kGif, sizeof kGif - 1), "image/gif");
+  });
+  server.Post("/api/release", [&demo](const httplib::Request& req, httplib::Response& res) {
+    if (!demo.Options().bDrive) return Fail(res, 404, "pages are not driven; start with --drive");
+    FieldMap fields;
+    if (!RequestFields(req, fields) || FieldOr(fields, "name").empty()) return Fail(res, 400, "name missing");
+    demo.Driver().Release(FieldOr(fields, "name"));
+    res.set_content("{\"ok\":true}\n", kJson);
+  });
+
   server.Get("/api/status", [&demo](const httplib::Request&, httplib::Response& res) {
     res.set_content(StatusJson(demo.Recorder().Snapshot(), demo.BaseUrl()), kJson);
   });
@@ -158,6 +209,9 @@ void InstallMicroRoutes(httplib::Server& server, CDemoServer& demo) {
   });
 
   server.Get("/micro/heartbeat/h", [&demo](const httplib::Request& req, httplib::Response& res) {
+    // Recorded only once answered, so a test that sees the record knows the reply went out.
+    if (demo.Options().nHeartbeatDelayMs > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(demo.Options().nHeartbeatDelayMs));
     demo.Recorder().AddHeartbeat({"", QueryValue(req, "uid"), QueryValue(req, "mac"),
                                   QueryValue(req, "version"), RawQuery(req)});
     res.set_content("ok", "text/plain; charset=utf-8");
@@ -192,8 +246,11 @@ std::string GuideText(const std::string& strName) {
 
 void InstallSiteRoutes(httplib::Server& server, CDemoServer& demo) {
   // The client's address carries a trailing slash and a query; accept the bare form too.
-  server.Get(R"(/client/index/qlzt/?)", [](const httplib::Request& req, httplib::Response& res) {
-    res.set_content(LoginPageHtml(QueryValue(req, "filename"), QueryValue(req, "from")),
+  server.Get(R"(/client/index/qlzt/?)", [&demo](const httplib::Request& req, httplib::Response& res) {
+    const bool bDrive = demo.Options().bDrive;
+    res.set_content(LoginPageHtml(QueryValue(req, "filename"), QueryValue(req, "from"),
+                                  PageDriverScript(bDrive, "login"),
+                                  bDrive ? QueryValue(req, "hold") : std::string()),
                     kHtml);
   });
 
@@ -203,7 +260,9 @@ void InstallSiteRoutes(httplib::Server& server, CDemoServer& demo) {
     const std::string strUid = QueryValue(req, "uid");
     const std::string strPayUrl = demo.OriginFor(req) + "/?appkey=" + zqgame::build::kPayAppKey +
                                   "&from=game&uid=" + PercentEncode(strUid);
-    res.set_content(PlayPageHtml(strUid, QueryValue(req, "server"), strPayUrl), kHtml);
+    res.set_content(PlayPageHtml(strUid, QueryValue(req, "server"), strPayUrl,
+                                 PageDriverScript(demo.Options().bDrive, "play")),
+                    kHtml);
   });
 
   // Official site, customer service and payment landing share "/"; the query tells them apart.
@@ -237,6 +296,10 @@ void InstallSiteRoutes(httplib::Server& server, CDemoServer& demo) {
                                       "游戏页打开的「站外」地址：主机名与游戏站点不同，但仍由本机演示服务应答。",
                                       QueryOf(req)),
                     kHtml);
+  });
+
+  server.Get("/frame", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(CommandFramePageHtml(QueryOf(req)), kHtml);
   });
 
   server.Get(R"(/download/([A-Za-z0-9_.-]+\.txt))",
