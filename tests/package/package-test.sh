@@ -187,6 +187,43 @@ case_layout() {
   (cd / && "$dir/zqgame" --version) | grep -x "ZQGame 1.1.2-TF" >/dev/null || fail "the command behind a link does not start"
 }
 
+# Windows of the login and main windows' classes, opened through the Win32 layer by a stand-in
+# built under the client's file name (tests/package/window-class), started the ways a desktop
+# might start it: by a link of another name, and with another argv[0] (as bin/zqgame's exec
+# does not, but a launcher may). Both windows' class is the desktop entry's StartupWMClass.
+case_window_class() {
+  need_display
+  local exe=$build/tests/window-class/ZQGame dir wm_class
+  [ -x "$exe" ] || fail "no window stand-in at $exe"
+  dir=$(scratch)
+  wm_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$app_id.desktop")
+  ln -s "$exe" "$dir/zqgame-link"
+  local way pid wid name i
+  for way in link argv0; do
+    if [ "$way" = link ]; then
+      "$dir/zqgame-link" &
+    else
+      bash -c 'exec -a some-launcher "$0"' "$exe" &
+    fi
+    pid=$!
+    pids+=("$pid")
+    for name in ZQGame_LoginWnd ZQGame_MainWnd; do
+      wid=""
+      for i in $(seq 1 300); do
+        wid=$(xdotool search --all --onlyvisible --pid "$pid" --classname "^$name\$" 2>/dev/null | head -n1 || true)
+        [ -n "$wid" ] && break
+        kill -0 "$pid" 2>/dev/null || fail "the stand-in ended ($way)"
+        sleep 0.1
+      done
+      [ -n "$wid" ] || fail "no $name window within 30 s ($way)"
+      xprop -id "$wid" WM_CLASS | grep -qxF "WM_CLASS(STRING) = \"$name\", \"$wm_class\"" ||
+        fail "$way: $(xprop -id "$wid" WM_CLASS); the desktop entry names '$wm_class'"
+    done
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
 case_desktop_entry_valid() {
   need desktop-file-validate
   desktop-file-validate "$prefix/share/applications/$app_id.desktop"
