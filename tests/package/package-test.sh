@@ -87,6 +87,13 @@ run_client() {
   done
   if [ -n "$wid" ]; then
     window_class=$(xprop -id "$wid" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\1 \2/p')
+    # The page the window asks for comes after the window itself.
+    if [ -n "${wait_for_request:-}" ]; then
+      for i in $(seq 1 300); do
+        tail -n +"$((request_mark + 1))" "$service_log" | grep -F -- "$wait_for_request" >/dev/null && break
+        sleep 0.1
+      done
+    fi
     kill "$pid"
     wait "$pid" || true
     return 0
@@ -377,19 +384,26 @@ case_per_user_settings() {
   [ ! -e "$home/tmp/ZQGame/Cache/f_000001" ] || fail "the player's cache was not emptied"
 }
 
+# The login page's requests the service logged since $request_mark.
+login_requests() { tail -n +"$((request_mark + 1))" "$service_log" | grep -F "GET /client/index/qlzt/" || true; }
+
 # The game-information INI is read from the player's folder when present there, else from the
 # program folder; the login window sends the game name to the login page.
 case_per_user_game_info() {
   player_setup
   printf '[INFO]\ngamename=PackagedGame\n' >"$program/k7zq_total_info.ini"
+  wait_for_request="GET /client/index/qlzt/"
+  request_mark=$(wc -l <"$service_log")
   player_start
   require_window
-  grep -q "filename=PackagedGame" "$service_log" || fail "the login page was not asked with the program folder's game name"
+  login_requests | grep -F "filename=PackagedGame " >/dev/null ||
+    fail "the login page was not asked with the program folder's game name: $(login_requests)"
+
   "${as_player[@]}" sh -c 'printf "[INFO]\ngamename=PlayersGame\n" >"$1"' sh "$(dirname "$config")/k7zq_total_info.ini"
-  local seen
-  seen=$(wc -l <"$service_log")
+  request_mark=$(wc -l <"$service_log")
   player_start
-  tail -n +"$((seen + 1))" "$service_log" | grep "filename=PlayersGame" >/dev/null || fail "the login page was not asked with the player's game name"
+  login_requests | grep -F "filename=PlayersGame " >/dev/null ||
+    fail "the login page was not asked with the player's game name: $(login_requests)"
 }
 
 "case_$case_name"
