@@ -94,6 +94,7 @@ run_client() {
         sleep 0.1
       done
     fi
+    echo "login window of PID $pid: WM_CLASS $window_class"
     kill "$pid"
     wait "$pid" || true
     return 0
