@@ -178,8 +178,9 @@ case_layout() {
     fail "the 128-pixel icon is not resource 101"
 
   local entry=$prefix/share/applications/$app_id.desktop
-  for f in "Name=" "Name[zh_CN]=苍岚剑途" "Icon=$app_id" "Categories=Game;" "StartupWMClass=ZQGame" "Exec=zqgame"; do
-    grep -qxF -- "$f" "$entry" || grep -q "^${f//[/\\[}" "$entry" || fail "the desktop entry lacks $f"
+  grep -q '^Name=[A-Za-z]' "$entry" || fail "the desktop entry has no English name"
+  for f in "Name[zh_CN]=苍岚剑途" "Icon=$app_id" "Categories=Game;" "StartupWMClass=ZQGame" "Exec=zqgame"; do
+    grep -qxF -- "$f" "$entry" || fail "the desktop entry lacks $f"
   done
   local metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
   grep -qF "<id>$app_id</id>" "$metainfo" || fail "the metadata's id is not $app_id"
