@@ -23,8 +23,9 @@ bool RunLoginWindow();
 // Folder of the executable, without a trailing separator.
 DuiLib::CDuiString GetProgramFolder();
 
-// [INFO] gamename of k7zq_total_info.ini in the program folder: "null" when the file does
-// not exist, "" when it exists without the key.
+// [INFO] gamename of k7zq_total_info.ini in the folder given (the program folder, or the
+// per-user one, app/ProgramFiles.h): "null" when the file does not exist, "" when it exists
+// without the key.
 DuiLib::CDuiString ReadGameName(LPCTSTR pszProgramFolder);
 
 // The temporary folder followed by "ZQGame"; the bare "ZQGame" when the temporary folder

@@ -22,5 +22,9 @@ if(NOT ZQGAME_PAY_APPKEY MATCHES "^[0-9a-fA-F]+$")
   message(FATAL_ERROR "ZQGAME_PAY_APPKEY must be hexadecimal")
 endif()
 
+# The client's version text: Config.ini carries it, --version prints it, the packages are
+# named by it. Not a setting: one value, here.
+set(ZQGAME_VERSION_TEXT "1.1.2-TF")
+
 set(ZQGAME_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${ZQGAME_GENERATED_DIR}/zqgame/BuildSettings.h @ONLY)

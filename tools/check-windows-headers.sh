@@ -29,6 +29,7 @@ declare -A sdk_headers=(
   [user.h]="windows.h"
   [ole.h]="windows.h objbase.h"
   [shellapi.h]="windows.h shellapi.h"
+  [shlobj.h]="windows.h shlobj.h"
   [wininet.h]="windows.h wininet.h"
   [iphlpapi.h]="winsock2.h windows.h iphlpapi.h"
   [tlhelp32.h]="windows.h tlhelp32.h psapi.h"

@@ -2,12 +2,31 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
+#include "win32/Utf8.h"
+#include "win32/kernel.h"
+
 namespace {
+
+// Windows groups a program's windows by its executable; desktops group them by the class
+// part of WM_CLASS (a desktop entry's StartupWMClass), which GDK takes from the program name,
+// by default the start's argv[0]. Named after the executable file instead, so that starting it
+// through a launcher script or a link with another name gives its windows the same class.
+void NameProgramAfterExecutable() {
+  WCHAR szPath[MAX_PATH] = {};
+  const DWORD nLength = GetModuleFileNameW(nullptr, szPath, MAX_PATH);
+  if (nLength == 0 || nLength >= MAX_PATH) return;
+  const std::wstring path(szPath, nLength);
+  const std::wstring name = path.substr(path.find_last_of(L'/') + 1);
+  if (!name.empty()) g_set_prgname(Win32EncodeUtf8(name).c_str());
+}
 
 bool InitialiseGtk() {
   // Window handles of this layer are X11 windows; a Wayland session must not be picked up.
   // This has to happen before GDK opens its first display.
   gdk_set_allowed_backends("x11");
+  NameProgramAfterExecutable();
   return gtk_init_check(nullptr, nullptr) != FALSE;
 }
 

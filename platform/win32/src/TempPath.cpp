@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HomeFolder.h"
 #include "win32/FileNames.h"
 #include "win32/kernel.h"
 
@@ -35,17 +36,18 @@ std::string TempFolder() {
   // The base-directory rules ignore a relative cache location.
   const char* pszCache = NonEmptyEnv("XDG_CACHE_HOME");
   if (pszCache && *pszCache == '/') return pszCache;
-  std::string home;
-  if (const char* pszHome = NonEmptyEnv("HOME"))
-    home = pszHome;
-  else
-    home = PasswdHome();
+  std::string home = Win32HomeFolder();
   if (home.empty()) return std::string();
   if (home.back() != '/') home.push_back('/');
   return home + ".cache";
 }
 
 }  // namespace
+
+std::string Win32HomeFolder() {
+  if (const char* pszHome = NonEmptyEnv("HOME")) return pszHome;
+  return PasswdHome();
+}
 
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
   std::string folder = TempFolder();

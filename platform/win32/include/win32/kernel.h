@@ -53,6 +53,9 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 // Creates one folder (not its parents). ERROR_ALREADY_EXISTS when the name is taken, by
 // anything, a link included; ERROR_PATH_NOT_FOUND when the parent is missing.
 BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+// Deletes a file, or a symbolic link itself. ERROR_FILE_NOT_FOUND when there is none;
+// ERROR_ACCESS_DENIED for a folder, a read-only file or a refused removal.
+BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
 
 // --- Private-profile (INI) files --------------------------------------------------------------
 // Windows semantics: sections and keys compared without regard to case, values trimmed of

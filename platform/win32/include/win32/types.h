@@ -116,5 +116,6 @@ typedef DWORD COLORREF;
 #define S_OK (static_cast<HRESULT>(0))
 #define S_FALSE (static_cast<HRESULT>(1))
 #define E_FAIL (static_cast<HRESULT>(0x80004005))
+#define E_INVALIDARG (static_cast<HRESULT>(0x80070057))
 #define SUCCEEDED(hr) ((static_cast<HRESULT>(hr)) >= 0)
 #define FAILED(hr) ((static_cast<HRESULT>(hr)) < 0)
