@@ -162,6 +162,19 @@ bool RunSide(const std::vector<std::string>& args, const char* pszWhat, int nRun
   return true;
 }
 
+// The first three fields of /proc/loadavg and a newline, or "unknown".
+std::string LoadAverage() {
+  char szLine[128] = {0};
+  FILE* pFile = std::fopen("/proc/loadavg", "r");
+  const bool bRead = pFile && std::fgets(szLine, sizeof szLine, pFile);
+  if (pFile) std::fclose(pFile);
+  if (!bRead) return "unknown\n";
+  std::string line(szLine);
+  size_t nAt = 0;
+  for (int i = 0; i < 3 && nAt != std::string::npos; ++i) nAt = line.find(' ', nAt + 1);
+  return line.substr(0, nAt) + "\n";
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -183,6 +196,7 @@ int main(int argc, char** argv) {
   const std::string folder = ExeFolder();
   const std::string calls = std::to_string(nCalls);
   std::vector<SFigures> ours, bare;
+  std::printf("load average at the start: %s", LoadAverage().c_str());
   for (int nRound = 1; nRound <= nRounds; ++nRound) {
     SFigures figures;
     if (!RunSide({folder + "bench_bridge", "--ours", "--calls", calls}, "ours", nRound, nRounds, &figures)) return 1;
@@ -202,11 +216,17 @@ int main(int argc, char** argv) {
   std::printf("bridge round trip, %d calls, median over %d rounds each (alternating):\n", nCalls, nRounds);
   std::printf("  p50: ours %.0f us, bare %.0f us, ratio %.2f\n", dOursP50, dBareP50, dOursP50 / dBareP50);
   std::printf("  p99: ours %.0f us, bare %.0f us, ratio %.2f\n", dOursP99, dBareP99, dOursP99 / dBareP99);
+  // Each round's two runs follow each other, so a busy spell of the machine tends to slow
+  // both: the median of the rounds' own ratios is the steadier figure where the load moves.
+  std::vector<double> roundRatios;
+  for (size_t i = 0; i < ours.size(); ++i) roundRatios.push_back(ours[i].dP50 / bare[i].dP50);
+  std::printf("  p50 ratio within each round, median: %.2f\n", Median(roundRatios));
   std::printf("  rounds p50 (ours/bare us):");
   for (size_t i = 0; i < ours.size(); ++i) std::printf(" %.0f/%.0f", ours[i].dP50, bare[i].dP50);
   std::printf("\nprocess tree Pss with the page loaded: ours %.1f MB, bare %.1f MB, difference %.1f MB, "
               "ratio %.2f\n",
               dOursPss, dBarePss, dOursPss - dBarePss, dOursPss / dBarePss);
+  std::printf("load average at the end: %s", LoadAverage().c_str());
   std::printf("targets: p50 within 1.5x: %s; memory within 20 MB: %s\n",
               dOursP50 <= 1.5 * dBareP50 ? "holds" : "missed", dOursPss - dBarePss <= 20 ? "holds" : "missed");
   return 0;

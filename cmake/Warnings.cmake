@@ -18,4 +18,7 @@ if(ZQGAME_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # A failing input's report needs functions and lines only; full debug information made the
+  # fuzz build's compiles about a sixth slower.
+  add_compile_options(-gline-tables-only)
 endif()

@@ -14,27 +14,28 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# -displayfd lets the server pick a free display number and tell us which.
+# -displayfd lets the server pick a free display number and tell us which, once it accepts
+# clients: read from a pipe, that is the moment it is ready. Every window test runs under a
+# server of its own (tests/CMakeLists.txt), so this start is paid once per test.
+mkfifo "$workdir/display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$workdir/display" \
   >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$workdir/display" ] && break
-  sleep 0.1
-done
-if [ ! -s "$workdir/display" ]; then
+display=""
+read -r -t 10 display <"$workdir/display" || true
+if [ -z "$display" ]; then
   echo "with-display: Xvfb did not start" >&2
   cat "$workdir/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$workdir/display")"
+export DISPLAY=":$display"
 
 openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!
-# Give the window manager a moment to take the screen before windows appear.
-for _ in $(seq 1 50); do
+# The window manager takes the screen before windows appear; it says so on the root window.
+for _ in $(seq 1 500); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
+  sleep 0.01
 done
 
 "$@"

@@ -1,8 +1,9 @@
 // zqgame-bridge-ref [--calls N]: the bridge bench's reference. A bare web view loads the bench
 // page (BridgePage.h), whose JsCallWindowsClient here is the reference extension's own
-// function, and answers each GetMac by evaluating ReturnMac in the page; N calls, 1,000 unless
-// told. The trips are timed on the view's side, as the bench page explains. When the page is
-// done the program prints one line,
+// function, and answers each GetMac by evaluating ReturnMac in the page with the page's
+// address as the script's source URL, as the system's answer scripts are; N calls, 1,000
+// unless told. The trips are timed on the view's side, as the bench page explains. When the
+// page is done the program prints one line,
 //   calls=N p50_us=.. p99_us=.. pss_kb=..
 // where pss_kb is the Pss of this process and all its descendants (the web and network
 // processes), and exits 0. Any failure prints one line on standard error and exits 1.
@@ -64,8 +65,9 @@ gboolean OnUserMessage(WebKitWebView* pView, WebKitUserMessage* pMessage, gpoint
     Finish(pState);
   } else {
     pState->arrivals.push_back(static_cast<long>(g_get_monotonic_time()));
-    webkit_web_view_evaluate_javascript(pView, "ReturnMac('GetMac','00-11-22-33-44-55');", -1, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    // The page's address as the script's source, as the system's answer scripts are run.
+    webkit_web_view_evaluate_javascript(pView, "ReturnMac('GetMac','00-11-22-33-44-55');", -1, nullptr,
+                                        webkit_web_view_get_uri(pView), nullptr, nullptr, nullptr);
   }
   return TRUE;
 }

@@ -134,7 +134,10 @@ bool CRendererBrowser::SendProcessMessage(CefProcessId target_process, CefRefPtr
     if (context->GetBrowser() && context->GetBrowser()->IsSame(this)) sender = context->GetFrame();
   if (!sender || !sender->IsValid()) sender = GetMainFrame();
   if (!sender) return false;
+  // The browser side reads the main frame's address from its own view; only a sub-frame's
+  // travels, for the one the browser side has not heard of yet.
+  const bool bMain = sender->IsMain();
   SendWire(kWireProcessMessage, WireEncodeMessage(message, static_cast<guint64>(sender->GetIdentifier()),
-                                                  sender->GetURL().ToString(), sender->IsMain()));
+                                                  bMain ? std::string() : sender->GetURL().ToString(), bMain));
   return true;
 }

@@ -78,6 +78,15 @@ uint32 s_nLastDownloadId = 0;
 
 CRuntimeDownload* Of(gpointer pData) { return static_cast<CRuntimeDownload*>(pData); }
 
+// The person's download folder as it is set now. GLib reads the user folders once per
+// process and keeps them; a folder changed while the program runs (user-dirs.dirs edited, or
+// another configuration folder named) would otherwise go on proposing the old one, which
+// may be gone. The platform's own lookup of a known folder reads the setting each time too.
+const gchar* UserDownloadFolder() {
+  g_reload_user_special_dirs_cache();
+  return g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+}
+
 gboolean DecideDestination(WebKitDownload*, gchar* pszSuggested, gpointer pData) {
   return Of(pData)->OnDecideDestination(pszSuggested);
 }
@@ -119,7 +128,7 @@ std::string CRuntimeDownload::AskForPath(const std::string& strProposed) {
   if (g_path_is_absolute(strProposed.c_str())) {
     gtk_file_chooser_set_filename(pChooser, strProposed.c_str());
   } else {
-    if (const gchar* pszFolder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD))
+    if (const gchar* pszFolder = UserDownloadFolder())
       gtk_file_chooser_set_current_folder(pChooser, pszFolder);
     gtk_file_chooser_set_current_name(pChooser, strProposed.c_str());
   }
@@ -144,7 +153,7 @@ void CRuntimeDownload::Continue(const CefString& download_path, bool show_dialog
       return;
     }
   } else if (strPath.empty()) {
-    const gchar* pszFolder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    const gchar* pszFolder = UserDownloadFolder();
     CGString path(g_build_filename(pszFolder ? pszFolder : g_get_home_dir(), m_strSuggested.ToString().c_str(), nullptr));
     strPath = path.Get();
   }

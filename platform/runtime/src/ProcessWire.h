@@ -11,7 +11,9 @@
 #include "runtime/cef_process_message.h"
 
 // A process message, either way: (name, sending frame's id, that frame's URL, whether it is
-// the main frame, the argument list's strings). The browser side sends frame 0 and "".
+// the main frame, the argument list's strings). The browser side sends frame 0 and "". The
+// main frame sends "" too: the browser side knows the main frame's address from its view,
+// and a page's address (a data: URL, say) can be far longer than the message itself.
 inline constexpr char kWireProcessMessage[] = "zq-process-message";
 inline constexpr char kWireProcessMessageType[] = "(stsbas)";
 

@@ -1,5 +1,6 @@
 #include "UnicodeConv.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "win32/Utf8.h"
@@ -41,10 +42,26 @@ char32_t NextUtf16(std::u16string_view s, size_t& pos) {
 
 }  // namespace
 
-// UTF-8 goes through the platform's one decoder and encoder.
-std::u16string Utf8ToUtf16(std::string_view utf8) { return WideToUtf16(Win32DecodeUtf8(utf8)); }
+// UTF-8 goes through the platform's one decoder and encoder, after a leading run of ASCII
+// copied as it is: most of what passes here (addresses, script, names) is ASCII throughout,
+// and a page's address can be kilobytes long and cross on every bridge message. An ASCII
+// unit is a whole character in all three forms, so the rest starts on a character.
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  size_t nAscii = 0;
+  while (nAscii < utf8.size() && static_cast<unsigned char>(utf8[nAscii]) < 0x80) ++nAscii;
+  std::u16string out(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(nAscii));
+  if (nAscii < utf8.size()) out += WideToUtf16(Win32DecodeUtf8(utf8.substr(nAscii)));
+  return out;
+}
 
-std::string Utf16ToUtf8(std::u16string_view utf16) { return Win32EncodeUtf8(Utf16ToWide(utf16)); }
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+  size_t nAscii = 0;
+  while (nAscii < utf16.size() && utf16[nAscii] < 0x80) ++nAscii;
+  std::string out(nAscii, '\0');
+  for (size_t i = 0; i < nAscii; ++i) out[i] = static_cast<char>(utf16[i]);
+  if (nAscii < utf16.size()) out += Win32EncodeUtf8(Utf16ToWide(utf16.substr(nAscii)));
+  return out;
+}
 
 std::u16string WideToUtf16(std::wstring_view wide) {
   std::u16string out;

@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Utf8Case{"Ascii", "ZQGame --type=renderer", u"ZQGame --type=renderer", true},
         Utf8Case{"TwoBytes", "caf\xC3\xA9", u"caf\u00E9", true},
+        Utf8Case{"AsciiRunThenOtherTextThenAscii", "data:text/html,%3Cp%3E\xE4\xB8\xAD\xC3\xA9-end",
+                 u"data:text/html,%3Cp%3E\u4E2D\u00E9-end", true},
         Utf8Case{"ThreeBytes", "\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587", true},
         Utf8Case{"AstralBecomesSurrogatePair", "\xF0\x9F\x98\x80", u"\xD83D\xDE00", true},
         Utf8Case{"HighestCodePoint", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF", true},
@@ -72,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CefStringUtf16,
     ::testing::Values(
         Utf16Case{"Bmp", u"\u4E2Dx", "\xE4\xB8\xADx", L"\u4E2Dx"},
+        Utf16Case{"AsciiRunThenOtherText", u"GetMac\u00E9\u4E2Dx", "GetMac\xC3\xA9\xE4\xB8\xADx",
+                  L"GetMac\u00E9\u4E2Dx"},
         Utf16Case{"SurrogatePairIsOneCharacter", u"\xD83D\xDE00", "\xF0\x9F\x98\x80", L"\U0001F600"},
         Utf16Case{"LoneHighSurrogate", u"a\xD83D" u"b", "a\xEF\xBF\xBD" "b", L"a\uFFFDb"},
         Utf16Case{"LoneLowSurrogate", u"\xDE00", "\xEF\xBF\xBD", L"\uFFFD"},
