@@ -5,6 +5,7 @@
 
 #include "BrowserRegistry.h"
 #include "Downloads.h"
+#include "PrewarmView.h"
 #include "RuntimeState.h"
 #include "win32/WindowGlue.h"
 #include "win32/kernel.h"
@@ -108,10 +109,14 @@ CefRefPtr<CRuntimeBrowser> CRuntimeBrowser::Create(const CefWindowInfo& windowIn
   }
 
   WebKitSettings* pSettings = NewViewSettings(settings);
-  GtkWidget* pView = pRelated
-      ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", pRelated, "settings", pSettings, nullptr))
+  // A pop-up shares its opener's web process; the first other browser shares the one the
+  // runtime started early (PrewarmView.h), so that no second web process starts.
+  WebKitWebView* pShareWith = pRelated ? pRelated : PrewarmView();
+  GtkWidget* pView = pShareWith
+      ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", pShareWith, "settings", pSettings, nullptr))
       : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", pContext, "settings", pSettings, nullptr));
   g_object_unref(pSettings);
+  if (pShareWith && pShareWith != pRelated) DropPrewarmView();
   browser->m_view = CGObjectRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(pView));
   browser->m_hWnd = hWnd;
   browser->ConnectSignals();
