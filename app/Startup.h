@@ -1,5 +1,6 @@
 // The program's start-up sequence and the steps it is made of. Every step runs on the main
-// thread, before the runtime or any worker thread exists.
+// thread; all but the last (the login window and its message loop) before the runtime or any
+// worker thread exists.
 #pragma once
 
 #include "app/ClientContext.h"
@@ -7,8 +8,17 @@
 #include "runtime/cef_app.h"
 #include "win32/types.h"
 
-// The whole run: returns the runtime's exit code in a sub-process, 0 in the browser process.
+// The browser process's exit code when the login window could not be created.
+inline constexpr int kExitNoLoginWindow = 1;
+
+// The whole run: returns the runtime's exit code in a sub-process, 0 in the browser process
+// (kExitNoLoginWindow when there was no login window to run the loop for).
 int RunZQGame(HINSTANCE hInstance);
+
+// Creates the login window, centres, shows and focuses it and runs the message loop until the
+// window is destroyed. False, with one line on standard error, when the window could not be
+// created: the loop would wait for a quit message nothing posts.
+bool RunLoginWindow();
 
 // Folder of the executable, without a trailing separator.
 DuiLib::CDuiString GetProgramFolder();

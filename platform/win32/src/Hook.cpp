@@ -21,9 +21,23 @@ std::vector<HHOOK>& Chain() {  // newest first; window thread only
 
 bool Live(HHOOK hhk) { return std::find(Chain().begin(), Chain().end(), hhk) != Chain().end(); }
 
+// The hooks running now, innermost last, each with the place in the chain it was called from.
+struct SRunning {
+  HHOOK hhk;
+  size_t index;
+};
+std::vector<SRunning>& Running() {  // window thread only
+  static std::vector<SRunning>* pRunning = new std::vector<SRunning>;
+  return *pRunning;
+}
+
 LRESULT CallFrom(size_t index, int nCode, WPARAM wParam, LPARAM lParam) {
   if (index >= Chain().size()) return 0;
-  return Chain()[index]->proc(nCode, wParam, lParam);
+  HHOOK hhk = Chain()[index];
+  Running().push_back(SRunning{hhk, index});
+  const LRESULT lResult = hhk->proc(nCode, wParam, lParam);
+  Running().pop_back();
+  return lResult;
 }
 
 }  // namespace
@@ -43,7 +57,17 @@ HHOOK SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE, DWORD dwThreadId) 
   return hhk;
 }
 
+// As on Windows, the event goes on after the hook that is running, whatever handle it names:
+// programs pass on with a handle they recorded, which need not be their own (two installs of
+// one procedure share one record) and may already be unhooked.
 LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam) {
+  if (!Running().empty()) {
+    const SRunning running = Running().back();
+    auto it = std::find(Chain().begin(), Chain().end(), running.hhk);
+    // A hook that unhooked itself left its place to the one after it.
+    const size_t next = it != Chain().end() ? static_cast<size_t>(it - Chain().begin()) + 1 : running.index;
+    return CallFrom(next, nCode, wParam, lParam);
+  }
   auto it = std::find(Chain().begin(), Chain().end(), hhk);
   if (it == Chain().end()) return 0;
   return CallFrom(static_cast<size_t>(it - Chain().begin()) + 1, nCode, wParam, lParam);

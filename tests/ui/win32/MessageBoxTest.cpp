@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "WindowTestSupport.h"
 #include "support/WideText.h"
@@ -147,6 +149,45 @@ TEST(CbtHook, SetFocusHookCanRefuseAndUnhookedHooksStopRunning) {
   EXPECT_EQ(SetWindowsHookExW(2 /* WH_KEYBOARD */, BlockFocus, nullptr, 0), nullptr);
   DestroyWindow(hWnd);
   EXPECT_EQ(GetFocus(), nullptr);
+}
+
+// Two installs of one procedure that passes on with the one handle it recorded, as a program
+// installing the same hook from two windows does, and a hook installed before them.
+HHOOK s_recorded = nullptr;
+std::vector<std::string> s_ran;
+LRESULT PassOnRecorded(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode == HCBT_SETFOCUS) s_ran.push_back("shared");
+  return CallNextHookEx(s_recorded, nCode, wParam, lParam);
+}
+LRESULT Oldest(int nCode, WPARAM wParam, LPARAM lParam) {
+  if (nCode == HCBT_SETFOCUS) s_ran.push_back("oldest");
+  return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+TEST(CbtHook, EachHookRunsOnceWhateverHandleItPassesOnWith) {
+  EnsureClass(L"ZQTest_Hook");
+  HWND hFirst = CreateWindowExW(0, L"ZQTest_Hook", L"first", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND hSecond = CreateWindowExW(0, L"ZQTest_Hook", L"second", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+  HHOOK hOldest = SetWindowsHookExW(WH_CBT, Oldest, nullptr, 0);
+  HHOOK hEarlier = SetWindowsHookExW(WH_CBT, PassOnRecorded, nullptr, 0);
+  s_recorded = SetWindowsHookExW(WH_CBT, PassOnRecorded, nullptr, 0);
+  s_ran.clear();
+  SetFocus(hFirst);
+  EXPECT_EQ(s_ran, (std::vector<std::string>{"shared", "shared", "oldest"}));
+
+  // The recorded one goes and the record is cleared: the earlier install still passes on.
+  UnhookWindowsHookEx(s_recorded);
+  s_recorded = nullptr;
+  s_ran.clear();
+  SetFocus(hSecond);
+  EXPECT_EQ(s_ran, (std::vector<std::string>{"shared", "oldest"}));
+
+  UnhookWindowsHookEx(hEarlier);
+  UnhookWindowsHookEx(hOldest);
+  DestroyWindow(hFirst);
+  DestroyWindow(hSecond);
 }
 
 }  // namespace

@@ -522,6 +522,7 @@ HCURSOR SetCursor(HCURSOR hCursor);
 #define VK_DECIMAL 0x6E
 #define VK_DIVIDE 0x6F
 #define VK_F1 0x70
+#define VK_F11 0x7A
 #define VK_F12 0x7B
 #define VK_F24 0x87
 #define VK_NUMLOCK 0x90
@@ -662,6 +663,7 @@ typedef CBT_CREATEWNDW* LPCBT_CREATEWNDW;
 // prevents the activation, focus change or creation. Activations the window manager makes on
 // its own (a click on another window) are reported by WM_ACTIVATE only.
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);
+// From inside a hook, the next hook after the running one, whatever hhk is (as on Windows).
 LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
 BOOL UnhookWindowsHookEx(HHOOK hhk);
 

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/CaseName.h"
+#include "support/WideText.h"
+#include "ui/CredentialedLink.h"
+
+using testtext::Utf8;
+using testtext::Wide;
+
+namespace {
+
+struct SLinkCase {
+  const char* name;
+  const char* pszToken;  // empty: not logged in
+  const char* pszTarget;
+  bool bEncode;
+  const char* pszExpected;
+};
+
+class CredentialedLinkCases : public testing::TestWithParam<SLinkCase> {};
+
+TEST_P(CredentialedLinkCases, BuildsTheLink) {
+  const SLinkCase& c = GetParam();
+  CClientContext context;
+  context.m_strTokenUrl = L"http://account.test/micro/token";
+  context.m_strUid = L"10086";
+  context.SetToken(Wide(c.pszToken).c_str());
+  const DuiLib::CDuiString strLink =
+      BuildCredentialedLink(context, Wide(c.pszTarget).c_str(), c.bEncode);
+  EXPECT_EQ(Utf8(strLink.GetData()), c.pszExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, CredentialedLinkCases,
+    testing::Values(
+        SLinkCase{"before login the target itself", "", "http://pay.test/?appkey=k&x=1", true,
+                  "http://pay.test/?appkey=k&x=1"},
+        SLinkCase{"before login the home target itself", "", "http://home.test/", false,
+                  "http://home.test/"},
+        SLinkCase{"after login home goes in unencoded", "tok", "http://home.test/a?b=1&c=2", false,
+                  "http://account.test/micro/token?uid=10086&token=tok&gourl=http://home.test/a?b=1&c=2"},
+        SLinkCase{"after login pay goes in encoded", "tok", "http://pay.test/?appkey=k&x=1 2", true,
+                  "http://account.test/micro/token?uid=10086&token=tok&gourl="
+                  "http%3A%2F%2Fpay%2Etest%2F%3Fappkey=k%26x=1+2"},
+        SLinkCase{"non-ASCII target encoded in the code page", "tok", "http://pay.test/\xE5\x89\x91",
+                  true,
+                  "http://account.test/micro/token?uid=10086&token=tok&gourl="
+                  "http%3A%2F%2Fpay%2Etest%2F%E5%89%91"},
+        SLinkCase{"uid and token go in as they are", "a&b=c", "http://home.test/", false,
+                  "http://account.test/micro/token?uid=10086&token=a&b=c&gourl=http://home.test/"},
+        SLinkCase{"empty target after login", "tok", "", true,
+                  "http://account.test/micro/token?uid=10086&token=tok&gourl="}),
+    ByCaseName());
+
+TEST(CredentialedLink, EmptyTokenKeepsTheOneBefore) {
+  CClientContext context;
+  context.m_strTokenUrl = L"http://account.test/t";
+  context.m_strUid = L"7";
+  context.SetToken(L"first");
+  context.SetToken(L"");
+  EXPECT_STREQ(BuildCredentialedLink(context, L"http://h.test/", false).GetData(),
+               L"http://account.test/t?uid=7&token=first&gourl=http://h.test/");
+}
+
+// The link buffers hold 10,240 bytes with their terminators: a payment target whose encoded
+// form would be cut there gives no link at all, since the cut address could name another order.
+TEST(CredentialedLink, PaymentTargetTooLongForTheBuffersGivesNoLink) {
+  CClientContext context;
+  context.m_strTokenUrl = L"http://account.test/t";
+  context.m_strUid = L"7";
+  context.SetToken(L"tok");
+  // "http://pay.test/?" is 17 bytes, 29 encoded; with k letters the encoded form is 29 + k
+  // characters, and 10,239 of them fit beside the terminator.
+  const std::wstring strPrefix = L"http://pay.test/?";
+  const std::wstring strLead = L"http://account.test/t?uid=7&token=tok&gourl=";
+  const std::wstring strFits = strPrefix + std::wstring(10210, L'a');
+  EXPECT_EQ(std::wstring(BuildCredentialedLink(context, strFits.c_str(), true).GetData()),
+            strLead + L"http%3A%2F%2Fpay%2Etest%2F%3F" + std::wstring(10210, L'a'));
+  const std::wstring strOneOver = strPrefix + std::wstring(10211, L'a');
+  EXPECT_TRUE(BuildCredentialedLink(context, strOneOver.c_str(), true).IsEmpty());
+  const std::wstring strEscapesOver = strPrefix + std::wstring(3500, L'#');  // 3 bytes each
+  EXPECT_TRUE(BuildCredentialedLink(context, strEscapesOver.c_str(), true).IsEmpty());
+  const std::wstring strLettersOver = strPrefix + std::wstring(10240, L'a');
+  EXPECT_TRUE(BuildCredentialedLink(context, strLettersOver.c_str(), true).IsEmpty());
+  // Unencoded targets have no buffer to fit.
+  EXPECT_FALSE(BuildCredentialedLink(context, strLettersOver.c_str(), false).IsEmpty());
+}
+
+// What a link button would open when the payment address a page stored is not a web address:
+// nothing, before login (the target itself) as after.
+TEST(CredentialedLink, OpensNothingThatIsNotAWebAddress) {
+  CClientContext context;
+  EXPECT_FALSE(OpenCredentialedLink(context, L"file:///etc/passwd", true));
+  EXPECT_FALSE(OpenCredentialedLink(context, L"/bin/sh", false));
+}
+
+}  // namespace
