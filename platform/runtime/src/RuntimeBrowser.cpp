@@ -76,8 +76,14 @@ CefRefPtr<CRuntimeBrowser> CRuntimeBrowser::Create(const CefWindowInfo& windowIn
 
   WebKitSettings* pSettings = NewViewSettings(settings);
   // A pop-up shares its opener's web process; the first other browser shares the one the
-  // runtime started early (PrewarmView.h), so that no second web process starts.
+  // runtime started early (PrewarmView.h), and every later one the oldest live browser's. A
+  // web process of its own would cost a browser about 40 MB, for pages that are all the
+  // game's: the login window keeps its browser while the game's runs beside it. The price is
+  // that a web process that dies takes every browser's page with it; each browser is told
+  // and may reload.
   WebKitWebView* pShareWith = pRelated ? pRelated : PrewarmView();
+  if (!pShareWith)
+    if (CRuntimeBrowser* pOldest = OldestLiveBrowser()) pShareWith = pOldest->View();
   GtkWidget* pView = pShareWith
       ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", pShareWith, "settings", pSettings, nullptr))
       : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", pContext, "settings", pSettings, nullptr));

@@ -1,12 +1,13 @@
 // The web process the runtime starts while the program is still starting up: the first
-// browser takes it over instead of starting another, and the page in it has the renderer
-// module's binding.
+// browser takes it over instead of starting another, later browsers share it, and the pages
+// in it have the renderer module's binding.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "BrowserTestSupport.h"
+#include "PrewarmView.h"
 #include "unit/net/TestHttpServer.h"
 
 using namespace browsertest;
@@ -17,8 +18,8 @@ namespace {
 // program, as the runtime comes up once per process and other cases make browsers.
 constexpr char kCopyRun[] = "ZQGAME_TEST_PREWARM_RUN";
 
-TEST(BrowserPrewarm, InCopyTheFirstBrowserTakesTheEarlyWebProcess) {
-  if (!getenv(kCopyRun)) GTEST_SKIP() << "run by TheFirstBrowserSharesTheWebProcessStartedAtInitialize";
+TEST(BrowserPrewarm, InCopyBrowsersTakeTheEarlyWebProcess) {
+  if (!getenv(kCopyRun)) GTEST_SKIP() << "run by BrowsersShareTheWebProcessStartedAtInitialize";
   ASSERT_TRUE(EnsureRuntime());
   std::vector<pid_t> early;
   ASSERT_TRUE(PumpUntil([&] {
@@ -43,19 +44,21 @@ TEST(BrowserPrewarm, InCopyTheFirstBrowserTakesTheEarlyWebProcess) {
   EXPECT_TRUE(WaitForEvent(client.get(), "Message jsCallMsg [GetMac|early] from " + strUrl));
   EXPECT_EQ(WebProcesses(), early);
 
-  // The early view was let go: a later unrelated browser gets a process of its own, as
-  // before, rather than a second share of a view the runtime kept alive.
+  // The early view was let go once the first browser had its process.
+  EXPECT_EQ(PrewarmView(), nullptr);
+
+  // A later browser shares the oldest live browser's process, and its page is bound too.
   CefRefPtr<CefBrowser> second = CreateAndWait(client.get(), parent.Get(), strUrl, RECT{0, 0, 320, 240});
   ASSERT_TRUE(second);
-  ASSERT_TRUE(PumpUntil([&] { return client->Count("LoadEnd 200 " + strUrl) >= 2; }));
-  EXPECT_EQ(WebProcesses().size(), 2u);
+  ASSERT_TRUE(PumpUntil([&] { return client->Count("Message jsCallMsg [GetMac|early] from " + strUrl) >= 2; }));
+  EXPECT_EQ(WebProcesses(), early);
 
   DestroyWindow(second->GetHost()->GetWindowHandle());
   DestroyWindow(first->GetHost()->GetWindowHandle());
   CefShutdown();
 }
 
-TEST(BrowserPrewarm, TheFirstBrowserSharesTheWebProcessStartedAtInitialize) {
+TEST(BrowserPrewarm, BrowsersShareTheWebProcessStartedAtInitialize) {
   if (getenv(kCopyRun)) GTEST_SKIP() << "the copy runs only its own case";
   const char* pszDisplay = getenv("DISPLAY");
   if (!pszDisplay || !*pszDisplay) GTEST_SKIP() << "needs a display";
