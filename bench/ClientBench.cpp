@@ -159,9 +159,11 @@ class CBench {
     SPageReport report;
     if (!WaitFor(started, "login-onload", &report)) return fail("the login page did not report its onload");
     out.dOnloadMs = Ms(begin, report.at);
-    if (!WaitFor(started, "game-onload", &report)) return fail("the game page did not report its onload");
-    out.dGameOnloadMs = Ms(begin, report.at);
     if (!WaitFor(started, "raf", &report)) return fail("the game page did not report its frames");
+    // The page that drew its frames reported its onload last (see LatestReport).
+    SPageReport onload;
+    if (!m_server.LatestReport("game-onload", &onload)) return fail("the game page did not report its onload");
+    out.dGameOnloadMs = Ms(begin, onload.at);
     out.dPssMb = static_cast<double>(TreePssKb(nRoot)) / 1024.0;
     out.dFps = Field(report, "frames") * 1000.0 / std::max(1.0, Field(report, "ms"));
     out.dGapMs = Field(report, "gap");

@@ -32,6 +32,10 @@ constexpr char kLoginPage[] = R"HTML(<!doctype html>
 <p><button>login</button></p></div>
 <script>@REPORT@
 window.addEventListener('load', function () {
+  // Once per browser: the client's login window steps back to this page after handing the
+  // play entry to the main window, and must then stay here.
+  if (sessionStorage.getItem('bench-went')) return;
+  sessionStorage.setItem('bench-went', '1');
   function go() {
     if (hasClient()) window.JsCallWindowsClient('LoginSucc', 'bench', 'uid1', 'token1');
     location.href = '/webgameapi/index/?uid=uid1';

@@ -36,6 +36,8 @@ bool CClientBenchServer::Start() {
   const std::string login = Fill(kLoginPage), game = Fill(kGamePage);
   m_server->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     std::lock_guard<std::mutex> lock(m_lock);
+    // A heartbeat held over from the run before ends in this one: it is not this run's.
+    if (req.path == kHeartbeatPath && res.get_header_value("X-Bench-Run") != std::to_string(m_nRun)) return;
     m_requestLog += req.method + " " + req.path + " " + std::to_string(res.status) + "\n";
   });
   m_server->Get(kLoginPath, [login](const httplib::Request&, httplib::Response& res) {
@@ -50,7 +52,7 @@ bool CClientBenchServer::Start() {
     for (const auto& param : req.params) report.fields[param.first] = param.second;
     {
       std::lock_guard<std::mutex> lock(m_lock);
-      m_reports[req.get_param_value("what")] = report;
+      m_reports[req.get_param_value("what")].push_back(report);
     }
     m_changed.notify_all();
     res.set_content("ok", "text/plain");
@@ -58,10 +60,11 @@ bool CClientBenchServer::Start() {
   m_server->Get(kHeartbeatPath, [this](const httplib::Request&, httplib::Response& res) {
     std::unique_lock<std::mutex> lock(m_lock);
     ++m_nHeartbeats;
+    const int nRun = m_nRun;
+    res.set_header("X-Bench-Run", std::to_string(nRun));
     if (m_eHeartbeat == EHeartbeatService::Hanging) {
       // Accepted and never answered while the run lasts: the client has to live with a
       // service that is there but stuck.
-      const int nRun = m_nRun;
       m_changed.wait(lock, [&] { return m_bStopping || m_nRun != nRun; });
     }
     res.set_content("1", "text/plain");
@@ -87,7 +90,15 @@ void CClientBenchServer::BeginRun(EHeartbeatService eHeartbeat) {
 bool CClientBenchServer::WaitReport(const std::string& what, BenchClock::time_point deadline, SPageReport* pReport) {
   std::unique_lock<std::mutex> lock(m_lock);
   if (!m_changed.wait_until(lock, deadline, [&] { return m_reports.count(what) > 0; })) return false;
-  *pReport = m_reports[what];
+  *pReport = m_reports[what].front();
+  return true;
+}
+
+bool CClientBenchServer::LatestReport(const std::string& what, SPageReport* pReport) const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  auto it = m_reports.find(what);
+  if (it == m_reports.end() || it->second.empty()) return false;
+  *pReport = it->second.back();
   return true;
 }
 

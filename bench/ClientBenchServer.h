@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -40,8 +41,12 @@ class CClientBenchServer {
 
   // Forgets earlier reports and heartbeats, and lets any hanging heartbeat go.
   void BeginRun(EHeartbeatService eHeartbeat);
-  // Waits until the page reported what (or the deadline passed); the report when it came.
+  // Waits until a page reported what (or the deadline passed); the first such report.
   bool WaitReport(const std::string& what, BenchClock::time_point deadline, SPageReport* pReport);
+  // The last report of what so far; false when there is none. The program's login window
+  // has the game page commit in its own browser before it hands the address to the main
+  // window, so that copy may report its onload first.
+  bool LatestReport(const std::string& what, SPageReport* pReport) const;
   int HeartbeatsReceived() const;
   // The paths asked for in this run, in order, for a failure's details.
   std::string RequestLog() const;
@@ -53,7 +58,7 @@ class CClientBenchServer {
 
   mutable std::mutex m_lock;
   std::condition_variable m_changed;
-  std::map<std::string, SPageReport> m_reports;
+  std::map<std::string, std::vector<SPageReport>> m_reports;
   EHeartbeatService m_eHeartbeat = EHeartbeatService::Responsive;
   int m_nRun = 0;  // a hanging heartbeat waits until the run it came in has ended
   int m_nHeartbeats = 0;

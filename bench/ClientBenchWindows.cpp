@@ -89,6 +89,19 @@ bool CMapWatcher::Start(std::string& why) {
   return true;
 }
 
+void CMapWatcher::Note(void* pDisplayIn, unsigned long window) {
+  Display* pDisplay = static_cast<Display*>(pDisplayIn);
+  SWindowMap map;
+  map.at = BenchClock::now();
+  map.nPid = WindowPid(pDisplay, window);
+  map.strInstance = WindowInstance(pDisplay, window);
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_maps.push_back(map);
+  }
+  m_changed.notify_all();
+}
+
 void CMapWatcher::Watch() {
   Display* pDisplay = static_cast<Display*>(m_pDisplay);
   for (;;) {
@@ -96,18 +109,16 @@ void CMapWatcher::Watch() {
       XEvent event;
       XNextEvent(pDisplay, &event);
       if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
-        // The client's own window, wherever the window manager later puts it.
-        XSelectInput(pDisplay, event.xcreatewindow.window, StructureNotifyMask);
+        // The client's own window, wherever the window manager later puts it. A program that
+        // maps its window at once may have it mapped before this selection took effect: its
+        // state then says so, and the map is counted now.
+        const Window window = event.xcreatewindow.window;
+        XSelectInput(pDisplay, window, StructureNotifyMask);
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(pDisplay, window, &attributes) && attributes.map_state != IsUnmapped)
+          Note(pDisplay, window);
       } else if (event.type == MapNotify && !event.xmap.override_redirect) {
-        SWindowMap map;
-        map.at = BenchClock::now();
-        map.nPid = WindowPid(pDisplay, event.xmap.window);
-        map.strInstance = WindowInstance(pDisplay, event.xmap.window);
-        {
-          std::lock_guard<std::mutex> lock(m_lock);
-          m_maps.push_back(map);
-        }
-        m_changed.notify_all();
+        Note(pDisplay, event.xmap.window);
       }
     }
     pollfd fds[2] = {{ConnectionNumber(pDisplay), POLLIN, 0}, {m_wakeFds[0], POLLIN, 0}};

@@ -35,6 +35,7 @@ class CMapWatcher {
 
  private:
   void Watch();
+  void Note(void* pDisplay, unsigned long window);  // Display*, Window
 
   void* m_pDisplay = nullptr;  // Display*
   int m_wakeFds[2] = {-1, -1};
