@@ -375,5 +375,16 @@ int main(int argc, char** argv) {
     std::printf("  %s: no loop stall above 50 ms (median %.1f ms, worst round %.1f ms): %s\n", pszSide,
                 median(pszSide, &SFigures::dStallMs), dWorst, yes(dWorst <= 50));
   }
+  // A single slow round shows here; the medians above hide it.
+  std::printf("\nrounds (shown/onload ms, stall ms where measured):\n");
+  for (const SSide& side : sides) {
+    if (figures[side.strName].empty()) continue;
+    std::printf("  %-16s", side.strName.c_str());
+    for (const SFigures& f : figures[side.strName]) {
+      std::printf(" %.0f/%.0f", f.dShownMs, f.dOnloadMs);
+      if (f.dStallMs >= 0) std::printf(" (%.0f)", f.dStallMs);
+    }
+    std::printf("\n");
+  }
   return 0;
 }
