@@ -35,8 +35,8 @@ WebKitSettings* NewViewSettings(const CefBrowserSettings& s) {
     case WEBKIT_ACCELERATION_RUNTIME_DEFAULT:
     case WEBKIT_ACCELERATION_NEVER:
       // The runtime's default. Measured without a GPU (bench_client), the engine's own policy
-      // drew a canvas animation at 47 frames a second with gaps up to 157 ms and cost the
-      // process tree about 80 MB more; NEVER drew 61-62 with gaps of 20-22 ms.
+      // drew a canvas animation at 40-56 frames a second with gaps of 88-132 ms and cost the
+      // process tree 70-90 MB more; NEVER drew 61-62 with gaps of 19-22 ms.
       webkit_settings_set_hardware_acceleration_policy(pSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
       break;
     case WEBKIT_ACCELERATION_ENGINE_DEFAULT:
