@@ -33,6 +33,8 @@ struct SRenderer {
   std::map<WebKitWebPage*, CefRefPtr<CRendererBrowser>> browsers;
   // The live script context of each frame, by the engine's frame identifier.
   std::map<guint64, CefRefPtr<CRendererContext>> contexts;
+  // The browser side's early view in this process (0: none): no browser, never reported.
+  guint64 nEarlyPage = 0;
 };
 
 SRenderer& Renderer() {
@@ -193,6 +195,7 @@ void PageFinalized(gpointer, GObject* pPage) {
 }
 
 void PageCreated(WebKitWebExtension*, WebKitWebPage* pPage, gpointer) {
+  if (Renderer().nEarlyPage != 0 && webkit_web_page_get_id(pPage) == Renderer().nEarlyPage) return;
   CefRefPtr<CRendererBrowser> browser = new CRendererBrowser(pPage);
   Renderer().browsers[pPage] = browser;
   g_object_weak_ref(G_OBJECT(pPage), PageFinalized, nullptr);
@@ -211,7 +214,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
                                                                                GVariant* pUserData) {
   const gchar* pszExe = nullptr;
   if (pUserData && g_variant_is_of_type(pUserData, G_VARIANT_TYPE(kWireInitType)))
-    g_variant_get(pUserData, "(&s)", &pszExe);
+    g_variant_get(pUserData, "(&st)", &pszExe, &Renderer().nEarlyPage);
   if (!pszExe || !*pszExe) {
     OutputDebugStringW(L"runtime: the renderer module was loaded without the program's path; pages stay unbound\n");
     return;

@@ -36,6 +36,8 @@ CRuntimeBrowser* FindLiveBrowser(int nId) {
   return nullptr;
 }
 
+CRuntimeBrowser* OldestLiveBrowser() { return Live().empty() ? nullptr : Live().front().get(); }
+
 std::string ReadLiveBrowsersWebSecurityDisabled() {
   size_t nDisabled = 0;
   size_t nEnabled = 0;

@@ -13,6 +13,8 @@ void RegisterLiveBrowser(CefRefPtr<CRuntimeBrowser> browser);
 void UnregisterLiveBrowser(CRuntimeBrowser* pBrowser);
 // The live browser with that identifier; null once it has closed.
 CRuntimeBrowser* FindLiveBrowser(int nId);
+// The oldest live browser; null when there is none.
+CRuntimeBrowser* OldestLiveBrowser();
 // "1" when every live browser's WebKit settings have web security disabled, "0" when none
 // has, "mixed" otherwise and "no-browser" when there is no live browser: read from the views
 // themselves, so the report says what pages really got rather than what was asked.

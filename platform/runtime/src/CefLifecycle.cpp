@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "PrewarmView.h"
 #include "RuntimeReport.h"
 #include "RuntimeState.h"
 #include "UiThread.h"
@@ -55,8 +56,13 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
   if (!CreateWebContext(settings, *commandLine, setup)) return false;
   setup.app = application;
   setup.settings = settings;
+  WebKitWebContext* pContext = setup.pWebContext;
   state.Attach(std::move(setup));
   RuntimeClaimUiThread();
+  // The engine starts its web process at a view's first load, which would otherwise wait
+  // for everything the program does before its first browser; made here, the process comes
+  // up meanwhile and the first browser takes it over.
+  StartPrewarmView(pContext);
 
   if (application) {
     CefRefPtr<CefBrowserProcessHandler> handler = application->GetBrowserProcessHandler();
@@ -74,6 +80,7 @@ void CefShutdown() {
   if (const char* pszReport = std::getenv("ZQGAME_RUNTIME_REPORT"))
     WriteRuntimeReport(pszReport, state.Probe());
 
+  DropPrewarmView();  // no browser took it
   RuntimeReleaseUiThread();
   RuntimeSetup setup = state.Detach();
   ReleaseWebContext(setup);

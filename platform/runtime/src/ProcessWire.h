@@ -36,8 +36,10 @@ inline constexpr char kWireFrameLoad[] = "load";
 // The renderer module's folder, beside the executable.
 inline constexpr char kRendererModuleFolder[] = "ZQGame-renderer";
 
-// The user data the browser side gives each web process: (the executable's path).
-inline constexpr char kWireInitType[] = "(s)";
+// The user data the browser side gives each web process: (the executable's path, the page
+// identifier of the runtime's early view or 0). The early view only starts the process for the
+// first browser (PrewarmView.h): its page is no browser's, and the renderer side leaves it out.
+inline constexpr char kWireInitType[] = "(st)";
 
 struct SWireMessage {
   std::string strName;

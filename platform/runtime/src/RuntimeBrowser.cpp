@@ -5,7 +5,9 @@
 
 #include "BrowserRegistry.h"
 #include "Downloads.h"
+#include "PrewarmView.h"
 #include "RuntimeState.h"
+#include "ViewSettings.h"
 #include "win32/WindowGlue.h"
 #include "win32/kernel.h"
 
@@ -32,41 +34,6 @@ bool EnsureWindowClass() {
   wc.lpfnWndProc = BrowserWindowProc;
   wc.lpszClassName = kWindowClass;
   return RegisterClassExW(&wc) != 0;
-}
-
-gboolean StateOn(cef_state_t state, gboolean bDefault) {
-  return state == STATE_DEFAULT ? bDefault : state == STATE_ENABLED;
-}
-
-WebKitSettings* NewViewSettings(const CefBrowserSettings& s) {
-  WebKitSettings* pSettings = webkit_settings_new();
-  webkit_settings_set_enable_javascript(pSettings, StateOn(s.javascript, TRUE));
-  // Pages may open pop-ups from script; the client decides about each in OnBeforePopup.
-  webkit_settings_set_javascript_can_open_windows_automatically(pSettings,
-                                                                StateOn(s.javascript_open_windows, TRUE));
-  webkit_settings_set_javascript_can_access_clipboard(pSettings,
-                                                      StateOn(s.javascript_access_clipboard, FALSE));
-  webkit_settings_set_auto_load_images(pSettings, StateOn(s.image_loading, TRUE));
-  webkit_settings_set_enable_html5_local_storage(pSettings, StateOn(s.local_storage, TRUE));
-  webkit_settings_set_enable_webgl(pSettings, StateOn(s.webgl, TRUE));
-  const bool bNoWebSecurity =
-      CRuntimeState::Get().IsWebSecurityDisabled() || s.web_security == STATE_DISABLED;
-  webkit_settings_set_disable_web_security(pSettings, bNoWebSecurity);
-  if (!s.default_encoding.empty())
-    webkit_settings_set_default_charset(pSettings, s.default_encoding.ToString().c_str());
-  if (s.default_font_size > 0) webkit_settings_set_default_font_size(pSettings, s.default_font_size);
-  if (s.minimum_font_size > 0) webkit_settings_set_minimum_font_size(pSettings, s.minimum_font_size);
-  switch (s.webkit_hardware_acceleration) {
-    case WEBKIT_ACCELERATION_ALWAYS:
-      webkit_settings_set_hardware_acceleration_policy(pSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
-      break;
-    case WEBKIT_ACCELERATION_NEVER:
-      webkit_settings_set_hardware_acceleration_policy(pSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-      break;
-    case WEBKIT_ACCELERATION_ENGINE_DEFAULT:
-      break;
-  }
-  return pSettings;
 }
 
 }  // namespace
@@ -108,10 +75,20 @@ CefRefPtr<CRuntimeBrowser> CRuntimeBrowser::Create(const CefWindowInfo& windowIn
   }
 
   WebKitSettings* pSettings = NewViewSettings(settings);
-  GtkWidget* pView = pRelated
-      ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", pRelated, "settings", pSettings, nullptr))
+  // A pop-up shares its opener's web process; the first other browser shares the one the
+  // runtime started early (PrewarmView.h), and every later one the oldest live browser's. A
+  // web process of its own would cost a browser about 40 MB, for pages that are all the
+  // game's: the login window keeps its browser while the game's runs beside it. The price is
+  // that a web process that dies takes every browser's page with it; each browser is told
+  // and may reload.
+  WebKitWebView* pShareWith = pRelated ? pRelated : PrewarmView();
+  if (!pShareWith)
+    if (CRuntimeBrowser* pOldest = OldestLiveBrowser()) pShareWith = pOldest->View();
+  GtkWidget* pView = pShareWith
+      ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", pShareWith, "settings", pSettings, nullptr))
       : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", pContext, "settings", pSettings, nullptr));
   g_object_unref(pSettings);
+  if (pShareWith && pShareWith != pRelated) DropPrewarmView();
   browser->m_view = CGObjectRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(pView));
   browser->m_hWnd = hWnd;
   browser->ConnectSignals();

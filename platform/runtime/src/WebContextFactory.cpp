@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GObjectHolder.h"
+#include "PrewarmView.h"
 #include "ProcessWire.h"
 #include "win32/FileNames.h"
 #include "win32/Utf8.h"
@@ -59,7 +60,12 @@ void InitializeWebExtensions(WebKitWebContext* pContext, gpointer) {
   CGString folder(g_path_get_dirname(exe.Get()));
   CGString modules(g_build_filename(folder.Get(), kRendererModuleFolder, nullptr));
   webkit_web_context_set_web_extensions_directory(pContext, modules.Get());
-  webkit_web_context_set_web_extensions_initialization_user_data(pContext, g_variant_new(kWireInitType, exe.Get()));
+  // Asked as each web process is launched: the early view, while it is held, is what launches
+  // the first one.
+  WebKitWebView* pEarly = PrewarmView();
+  const guint64 nEarlyPage = pEarly ? webkit_web_view_get_page_id(pEarly) : 0;
+  webkit_web_context_set_web_extensions_initialization_user_data(pContext,
+                                                                 g_variant_new(kWireInitType, exe.Get(), nEarlyPage));
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 // The engine's web process dying under a browser, and cookies kept in the cache folder
 // from one run of the program to the next.
-#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 
 #include "BrowserTestSupport.h"
@@ -15,44 +13,6 @@
 using namespace browsertest;
 
 namespace {
-
-// The process ids of this process's descendants whose command is the engine's web process.
-std::vector<pid_t> WebProcesses() {
-  std::vector<std::pair<pid_t, pid_t>> parents;  // pid, parent
-  std::vector<std::pair<pid_t, std::string>> names;
-  if (DIR* pDir = opendir("/proc")) {
-    while (dirent* pEntry = readdir(pDir)) {
-      const pid_t pid = static_cast<pid_t>(std::atoi(pEntry->d_name));
-      if (pid <= 0) continue;
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string strStat;
-      std::getline(stat, strStat);
-      const size_t nClose = strStat.rfind(')');
-      const size_t nOpen = strStat.find('(');
-      if (nClose == std::string::npos || nOpen == std::string::npos) continue;
-      int nParent = 0;
-      char state = 0;
-      if (std::sscanf(strStat.c_str() + nClose + 1, " %c %d", &state, &nParent) != 2) continue;
-      parents.emplace_back(pid, nParent);
-      names.emplace_back(pid, strStat.substr(nOpen + 1, nClose - nOpen - 1));
-    }
-    closedir(pDir);
-  }
-  auto descends = [&](pid_t pid) {
-    for (int nDepth = 0; nDepth < 8 && pid > 1; ++nDepth) {
-      pid_t parent = 0;
-      for (const auto& p : parents)
-        if (p.first == pid) parent = p.second;
-      if (parent == getpid()) return true;
-      pid = parent;
-    }
-    return false;
-  };
-  std::vector<pid_t> out;
-  for (const auto& n : names)
-    if (n.second.rfind("WebKitWebProces", 0) == 0 && descends(n.first)) out.push_back(n.first);
-  return out;
-}
 
 // The new web process loads the renderer module again: the page's binding is back too.
 TEST(BrowserProcess, AKilledWebProcessIsReportedAndReloadBringsThePageBack) {

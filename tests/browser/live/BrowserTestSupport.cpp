@@ -1,11 +1,13 @@
 #include "BrowserTestSupport.h"
 
+#include <dirent.h>
 #include <stdlib.h>
-
-#include <filesystem>
-
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 namespace browsertest {
 
@@ -255,6 +257,44 @@ void ServeDownloadPage(CTestHttpServer& server) {
     res.set_header("Content-Disposition", "attachment; filename=\"report.txt\"");
     res.set_content("saved through the dialog", "application/octet-stream");
   });
+}
+
+// The process ids of this process's descendants whose command is the engine's web process.
+std::vector<pid_t> WebProcesses() {
+  std::vector<std::pair<pid_t, pid_t>> parents;  // pid, parent
+  std::vector<std::pair<pid_t, std::string>> names;
+  if (DIR* pDir = opendir("/proc")) {
+    while (dirent* pEntry = readdir(pDir)) {
+      const pid_t pid = static_cast<pid_t>(std::atoi(pEntry->d_name));
+      if (pid <= 0) continue;
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string strStat;
+      std::getline(stat, strStat);
+      const size_t nClose = strStat.rfind(')');
+      const size_t nOpen = strStat.find('(');
+      if (nClose == std::string::npos || nOpen == std::string::npos) continue;
+      int nParent = 0;
+      char state = 0;
+      if (std::sscanf(strStat.c_str() + nClose + 1, " %c %d", &state, &nParent) != 2) continue;
+      parents.emplace_back(pid, nParent);
+      names.emplace_back(pid, strStat.substr(nOpen + 1, nClose - nOpen - 1));
+    }
+    closedir(pDir);
+  }
+  auto descends = [&](pid_t pid) {
+    for (int nDepth = 0; nDepth < 8 && pid > 1; ++nDepth) {
+      pid_t parent = 0;
+      for (const auto& p : parents)
+        if (p.first == pid) parent = p.second;
+      if (parent == getpid()) return true;
+      pid = parent;
+    }
+    return false;
+  };
+  std::vector<pid_t> out;
+  for (const auto& n : names)
+    if (n.second.rfind("WebKitWebProces", 0) == 0 && descends(n.first)) out.push_back(n.first);
+  return out;
 }
 
 }  // namespace browsertest

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <memory>
@@ -133,5 +134,8 @@ struct SOpenPage {
 void PinSaveDialogTo(const CScratchFolder& folder);
 // Serves "/page", whose one link (id "get") fetches "/file" as the attachment "report.txt".
 void ServeDownloadPage(CTestHttpServer& server);
+
+// The process ids of this process's descendants whose command is the engine's web process.
+std::vector<pid_t> WebProcesses();
 
 }  // namespace browsertest

@@ -9,9 +9,12 @@
 // This engine's own hardware-acceleration choice for a browser's page. The name says it is no
 // field of the runtime's API: on the real platform the GPU decides.
 typedef enum {
-  WEBKIT_ACCELERATION_ENGINE_DEFAULT = 0,  // whatever the engine does by default
+  // What a zero-filled record gets: NEVER, which drew canvas animations smoothly without a GPU
+  // where the engine's own policy did not (see platform/runtime/src/ViewSettings.cpp).
+  WEBKIT_ACCELERATION_RUNTIME_DEFAULT = 0,
   WEBKIT_ACCELERATION_ALWAYS,
   WEBKIT_ACCELERATION_NEVER,
+  WEBKIT_ACCELERATION_ENGINE_DEFAULT,  // whatever the engine does by default (ALWAYS in 2.50)
 } cef_webkit_acceleration_t;
 
 // Per-browser settings. A STATE_DEFAULT field leaves the engine's own behaviour.
@@ -36,7 +39,7 @@ struct CefBrowserSettings {
   cef_state_t webgl = STATE_DEFAULT;
 
   // Not a field of the runtime: see cef_webkit_acceleration_t.
-  cef_webkit_acceleration_t webkit_hardware_acceleration = WEBKIT_ACCELERATION_ENGINE_DEFAULT;
+  cef_webkit_acceleration_t webkit_hardware_acceleration = WEBKIT_ACCELERATION_RUNTIME_DEFAULT;
 };
 
 // What a page asked of the window of a pop-up; a field whose Set flag is 0 was not given.
