@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Draws every image of the skins (ui/skin/imgs/*.png and the message box's images) from
-# scratch with ImageMagick 6: the same fonts give the same bytes on every run.
+# scratch with ImageMagick 6: the same fonts give the same bytes on every run. Each image is
+# drawn twice: "name.png" at one pixel per point and "name@2x.png" at two, which the kit takes
+# on a screen at scale 2 (the same drawing at twice the resolution, not the small one enlarged).
 #
 #   tools/make-skin-images.sh            all images
 #   tools/make-skin-images.sh login main all images of the named windows (login, main, msg)
@@ -46,6 +48,19 @@ save() { # save <convert arguments...> <output>
   convert "${@:1:n-1}" +repage -depth 8 -strip -define png:compression-level=9 \
     -define png:exclude-chunks=date,time,tEXt,zTXt,iTXt "PNG32:$last"
 }
+
+# Pixels per point of the images being drawn (1, then 2); set by the run below.
+S=1
+# What each -draw starts with so that its point coordinates land on the scale's pixels.
+SC=''
+# at_scale <1|2>: sets S and SC.
+at_scale() { S=$1; if [ "$S" = 1 ]; then SC=''; else SC="scale $S,$S "; fi; }
+# The file an image of the current scale goes to: img <path without .png>
+img() { if [ "$S" = 1 ]; then printf '%s.png' "$1"; else printf '%s@%sx.png' "$1" "$S"; fi; }
+# A filled rectangle of whole points, first and last included: rx <x0> <y0> <x1> <y1>
+rx() { printf 'rectangle %d,%d %d,%d' $(($1 * S)) $(($2 * S)) $((($3 + 1) * S - 1)) $((($4 + 1) * S - 1)); }
+# A length in points times the scale, for decimals: sc <number>
+sc() { awk -v v="$1" -v s="$S" 'BEGIN { printf "%g", v * s }'; }
 
 # Gold used all over: light, middle, deep.
 GOLD_HI='#fff2c2'
@@ -348,29 +363,30 @@ link_button() {
   local shape="polygon 12,1 129,1 140,20 129,38 12,38 1,20"
   local inner="polygon 14,5 127,5 135,20 127,34 14,34 6,20"
   # masks drawn four times as large and averaged down
-  local big=(-size 568x160 xc:black) small=(-filter Box -resize 25%)
-  convert "${big[@]}" -fill white -draw "scale 4,4 $shape" "${small[@]}" "$d/shape.png"
-  convert "${big[@]}" -fill none -stroke white -strokewidth 1.5 -draw "scale 4,4 $shape" "${small[@]}" "$d/rim.png"
-  convert "${big[@]}" -fill none -stroke white -strokewidth 1 -draw "scale 4,4 $inner" "${small[@]}" "$d/inner.png"
-  convert "${big[@]}" -fill white -font "$SERIF_BOLD" -pointsize 80 -gravity center -annotate +0+0 "$1" \
-    -draw "scale 4,4 polygon 25,20 29,16 33,20 29,24 polygon 109,20 113,16 117,20 113,24" "${small[@]}" "$d/text.png"
+  local big=(-size $((568 * S))x$((160 * S)) xc:black) small=(-filter Box -resize 25%) k=$((4 * S))
+  local W=$((142 * S)) H=$((40 * S))
+  convert "${big[@]}" -fill white -draw "scale $k,$k $shape" "${small[@]}" "$d/shape.png"
+  convert "${big[@]}" -fill none -stroke white -strokewidth 1.5 -draw "scale $k,$k $shape" "${small[@]}" "$d/rim.png"
+  convert "${big[@]}" -fill none -stroke white -strokewidth 1 -draw "scale $k,$k $inner" "${small[@]}" "$d/inner.png"
+  convert "${big[@]}" -fill white -font "$SERIF_BOLD" -pointsize $((80 * S)) -gravity center -annotate +0+0 "$1" \
+    -draw "scale $k,$k polygon 25,20 29,16 33,20 29,24 polygon 109,20 113,16 117,20 113,24" "${small[@]}" "$d/text.png"
   gild "$d/text.png" "$d/text-g.png"
   gild "$d/rim.png" "$d/rim-g.png"
   local state fill rim inner_op text_dy text_dim
   for state in n d; do
     if [ $state = n ]; then fill="#24567f-#0c2239" rim=1 inner_op=0.55 text_dy=0 text_dim=1
     else fill="#081828-#12345a" rim=0.6 inner_op=0.3 text_dy=1 text_dim=0.78; fi
-    convert -size 142x40 gradient:"$fill" \
-      \( -size 142x40 xc:none -fill '#ffffff22' -draw "rectangle 0,6 142,7" \) -composite \
+    convert -size ${W}x$H gradient:"$fill" \
+      \( -size ${W}x$H xc:none -fill '#ffffff22' -draw "$(rx 0 6 142 7)" \) -composite \
       "$d/shape.png" -alpha off -compose CopyOpacity -composite "$d/body.png"
     if [ $state = d ]; then # a shadow along the top edge: the button sits lower
-      convert "$d/body.png" \( -size 142x8 gradient:'#000000a0-#00000000' -background none -extent 142x40 \) \
+      convert "$d/body.png" \( -size ${W}x$((8 * S)) gradient:'#000000a0-#00000000' -background none -extent ${W}x$H \) \
         -compose Atop -composite "$d/body.png"
     fi
     convert "$d/body.png" \
       \( "$d/inner.png" -evaluate multiply $inner_op -background "$GOLD" -alpha shape \) -compose Over -composite \
-      \( "$d/text.png" -morphology Dilate Disk:1 -geometry +0+$((text_dy + 1)) -background '#000000' -alpha shape \) -composite \
-      \( "$d/text-g.png" -channel RGB -evaluate multiply $text_dim +channel \) -geometry +0+$text_dy -composite \
+      \( "$d/text.png" -morphology Dilate Disk:$S -geometry +0+$(((text_dy + 1) * S)) -background '#000000' -alpha shape \) -composite \
+      \( "$d/text-g.png" -channel RGB -evaluate multiply $text_dim +channel \) -geometry +0+$((text_dy * S)) -composite \
       \( "$d/rim-g.png" -channel A -evaluate multiply $rim +channel \) -geometry +0+0 -composite \
       "$d/btn-$state.png"
   done
@@ -385,11 +401,12 @@ round_button() {
   for state in n d; do
     if [ $state = n ]; then fill="#2a6192-#0b1f35" ring="$GOLD" glyph="$GOLD_HI" dy=0
     else fill="#06121f-#163d63" ring="$GOLD_LO" glyph="#d9b870" dy=1; fi
-    convert -size 156x156 radial-gradient:"$fill" \
-      \( -size 156x156 xc:black -fill white -draw "circle 78,78 78,16" \) -alpha off -compose CopyOpacity -composite \
-      -compose Over -fill none -stroke "$ring" -strokewidth 1.6 -draw "scale 4,4 circle 19.5,19.5 19.5,4.6" \
-      -stroke '#00000080' -strokewidth 1 -draw "scale 4,4 circle 19.5,19.5 19.5,1.8" \
-      -stroke "$glyph" -strokewidth 2.4 -draw "scale 4,4 translate 0,$dy $1" \
+    local k=$((4 * S)) z=$((156 * S))
+    convert -size ${z}x$z radial-gradient:"$fill" \
+      \( -size ${z}x$z xc:black -fill white -draw "circle $((78 * S)),$((78 * S)) $((78 * S)),$((16 * S))" \) -alpha off -compose CopyOpacity -composite \
+      -compose Over -fill none -stroke "$ring" -strokewidth 1.6 -draw "scale $k,$k circle 19.5,19.5 19.5,4.6" \
+      -stroke '#00000080' -strokewidth 1 -draw "scale $k,$k circle 19.5,19.5 19.5,1.8" \
+      -stroke "$glyph" -strokewidth 2.4 -draw "scale $k,$k translate 0,$dy $1" \
       -filter Box -resize 25% "$d/$state.png"
   done
   save "$d/n.png" "$2"
@@ -397,12 +414,12 @@ round_button() {
 }
 
 login_buttons() {
-  link_button '官网' "$out/1_n.png" "$out/1_d.png"
-  link_button '充值' "$out/2_n.png" "$out/2_d.png"
-  link_button '客服' "$out/3_n.png" "$out/3_d.png"
-  link_button '论坛' "$out/4_n.png" "$out/4_d.png"
-  round_button "line 13,20 26,20" "$out/6_n.png" "$out/6_d.png"
-  round_button "line 14,14 25,25 line 25,14 14,25" "$out/7_n.png" "$out/7_d.png"
+  link_button '官网' "$(img "$out/1_n")" "$(img "$out/1_d")"
+  link_button '充值' "$(img "$out/2_n")" "$(img "$out/2_d")"
+  link_button '客服' "$(img "$out/3_n")" "$(img "$out/3_d")"
+  link_button '论坛' "$(img "$out/4_n")" "$(img "$out/4_d")"
+  round_button "line 13,20 26,20" "$(img "$out/6_n")" "$(img "$out/6_d")"
+  round_button "line 14,14 25,25 line 25,14 14,25" "$(img "$out/7_n")" "$(img "$out/7_d")"
 }
 
 # --- main window -------------------------------------------------------------------------------
@@ -410,22 +427,23 @@ login_buttons() {
 # 3 px wide (the body's insets in main.xml), the rest covered by the game page.
 main_bg() {
   local w=120 h=64
-  convert -size ${w}x${h} xc:'#0a1726' \
-    \( -size ${w}x27 gradient:'#1f4670-#0c2137' \) -geometry +0+0 -composite \
-    -fill '#ffffff30' -draw "rectangle 0,1 $((w-1)),1" \
-    -fill "$GOLD_LO" -draw "rectangle 0,25 $((w-1)),25" \
-    -fill "$GOLD" -draw "rectangle 0,26 $((w-1)),26" \
-    -fill '#06101b' -draw "rectangle 0,27 $((w-1)),27" \
-    -fill '#10263d' -draw "rectangle 0,28 2,$((h-1))" -draw "rectangle $((w-3)),28 $((w-1)),$((h-1))" \
-    -draw "rectangle 0,$((h-3)) $((w-1)),$((h-1))" \
-    -fill "$GOLD_LO" -draw "rectangle 2,28 2,$((h-3))" -draw "rectangle $((w-3)),28 $((w-3)),$((h-3))" \
-    -draw "rectangle 2,$((h-3)) $((w-3)),$((h-3))" \
-    -fill none -stroke '#04080e' -strokewidth 1 -draw "rectangle 0.5,0.5 $((w-1)).5,$((h-1)).5" \
+  convert -size $((w * S))x$((h * S)) xc:'#0a1726' \
+    \( -size $((w * S))x$((27 * S)) gradient:'#1f4670-#0c2137' \) -geometry +0+0 -composite \
+    -fill '#ffffff30' -draw "$(rx 0 1 $((w-1)) 1)" \
+    -fill "$GOLD_LO" -draw "$(rx 0 25 $((w-1)) 25)" \
+    -fill "$GOLD" -draw "$(rx 0 26 $((w-1)) 26)" \
+    -fill '#06101b' -draw "$(rx 0 27 $((w-1)) 27)" \
+    -fill '#10263d' -draw "$(rx 0 28 2 $((h-1)))" -draw "$(rx $((w-3)) 28 $((w-1)) $((h-1)))" \
+    -draw "$(rx 0 $((h-3)) $((w-1)) $((h-1)))" \
+    -fill "$GOLD_LO" -draw "$(rx 2 28 2 $((h-3)))" -draw "$(rx $((w-3)) 28 $((w-3)) $((h-3)))" \
+    -draw "$(rx 2 $((h-3)) $((w-3)) $((h-3)))" \
+    -fill none -stroke '#04080e' -strokewidth $S \
+    -draw "rectangle $(sc 0.5),$(sc 0.5) $(sc $((w-1)).5),$(sc $((h-1)).5)" \
     "$tmp/bg.png"
   # A touch of gold in the two upper corners, inside the 7 px that keep their size.
-  convert "$tmp/bg.png" -fill "$GOLD" -draw "polygon 1,1 6,1 1,6" -draw "polygon $((w-2)),1 $((w-7)),1 $((w-2)),6" \
+  convert "$tmp/bg.png" -fill "$GOLD" -draw "${SC}polygon 1,1 6,1 1,6" -draw "${SC}polygon $((w-2)),1 $((w-7)),1 $((w-2)),6" \
     "$tmp/bg2.png"
-  save "$tmp/bg2.png" "$out/bg.png"
+  save "$tmp/bg2.png" "$(img "$out/bg")"
 }
 
 # The window's small emblem, 16 x 16: a sword across a gold ring; drawn at 4x and
@@ -433,14 +451,14 @@ main_bg() {
 main_logo() {
   # the sword lies from lower left to upper right
   local sw="translate 32,32 rotate 45"
-  convert -size 64x64 xc:none \
-    -fill '#123a63' -stroke "$GOLD" -strokewidth 5 -draw "circle 32,32 32,3" -stroke none \
-    -fill '#eef7ff' -draw "$sw polygon -4,-10 4,-10 4,14 0,24 -4,14" \
-    -fill '#8fb6da' -draw "$sw polygon 0,-10 4,-10 4,14 0,24" \
-    -fill "$GOLD_HI" -draw "$sw roundrectangle -12,-14 12,-9 2,2" -draw "$sw rectangle -3,-24 3,-14" \
-    -fill '#c9342a' -draw "$sw circle 0,-25 0,-21" \
-    -resize 16x16 "$tmp/logo.png"
-  save "$tmp/logo.png" "$out/logo.png"
+  convert -size $((64 * S))x$((64 * S)) xc:none \
+    -fill '#123a63' -stroke "$GOLD" -strokewidth 5 -draw "${SC}circle 32,32 32,3" -stroke none \
+    -fill '#eef7ff' -draw "$SC$sw polygon -4,-10 4,-10 4,14 0,24 -4,14" \
+    -fill '#8fb6da' -draw "$SC$sw polygon 0,-10 4,-10 4,14 0,24" \
+    -fill "$GOLD_HI" -draw "$SC$sw roundrectangle -12,-14 12,-9 2,2" -draw "$SC$sw rectangle -3,-24 3,-14" \
+    -fill '#c9342a' -draw "$SC$sw circle 0,-25 0,-21" \
+    -resize $((16 * S))x$((16 * S)) "$tmp/logo.png"
+  save "$tmp/logo.png" "$(img "$out/logo")"
 }
 
 # btn.png, 45 x 63: three 21 px plaques (normal, hot, pushed) without words; the buttons draw
@@ -455,14 +473,14 @@ main_btn() {
       1) g='#3f84c0-#1a4b78' rim="$GOLD_HI" top='#ffffff60' ;;
       2) g='#0b2540-#1b4870' rim="$GOLD_LO" top='#00000070' ;;
     esac
-    convert -size 45x21 gradient:"$g" \
-      \( -size 45x21 xc:black -fill white -draw "roundrectangle 2,1 42,19 3,3" \) -alpha off -compose CopyOpacity -composite \
-      -compose Over -fill "$top" -draw "rectangle 4,2 40,2" \
-      -fill none -stroke "$rim" -strokewidth 1 -draw "roundrectangle 2.5,1.5 42.5,19.5 3,3" \
+    convert -size $((45 * S))x$((21 * S)) gradient:"$g" \
+      \( -size $((45 * S))x$((21 * S)) xc:black -fill white -draw "${SC}roundrectangle 2,1 42,19 3,3" \) -alpha off -compose CopyOpacity -composite \
+      -compose Over -fill "$top" -draw "$(rx 4 2 40 2)" \
+      -fill none -stroke "$rim" -strokewidth 1 -draw "${SC}roundrectangle 2.5,1.5 42.5,19.5 3,3" \
       "$d/$s.png"
   done
   convert "$d/0.png" "$d/1.png" "$d/2.png" -append +repage "$d/btn.png"
-  save "$d/btn.png" "$out/btn.png"
+  save "$d/btn.png" "$(img "$out/btn")"
 }
 
 # A title-bar button strip, three states stacked (normal, hot, pushed), each w x 27:
@@ -483,8 +501,8 @@ bar_button() {
       case $s in 1) bg='#c8382a' fg='#ffffff' ;; 2) bg='#8c2219' fg='#f0d6d2' ;; esac
     fi
     # drawn four times as large and averaged down, for smooth diagonals
-    convert -size "$((w * 4))x108" xc:"$bg" -fill none -stroke "$fg" -strokewidth 1.5 \
-      -draw "stroke-linejoin round scale 4,4 translate $cx,$((13 + dy)) $glyph" -filter Box -resize 25% "$d/$s.png"
+    convert -size "$((w * 4 * S))x$((108 * S))" xc:"$bg" -fill none -stroke "$fg" -strokewidth 1.5 \
+      -draw "stroke-linejoin round scale $((4 * S)),$((4 * S)) translate $cx,$((13 + dy)) $glyph" -filter Box -resize 25% "$d/$s.png"
   done
   convert "$d/0.png" "$d/1.png" "$d/2.png" -append +repage "$d/strip.png"
   save "$d/strip.png" "$o"
@@ -492,11 +510,11 @@ bar_button() {
 
 main_buttons() {
   # hide: a closed eye (the boss key puts the game out of sight)
-  bar_button 28 "polyline $(qpts -6 -2 0 5 6 -2) line -4,1 -6,4 line 0,3 0,6 line 4,1 6,4" "$out/hidebtn.png"
-  bar_button 28 "line -5,4 5,4" "$out/minbtn.png"
-  bar_button 28 "rectangle -5,-5 5,5 line -5,-4 5,-4" "$out/maxbtn.png"
-  bar_button 28 "rectangle -5,-2 3,6 polyline -2,-2 -2,-5 6,-5 6,3 3,3" "$out/restorebtn.png"
-  bar_button 39 "line -5,-5 5,5 line 5,-5 -5,5" "$out/closebtn.png" danger
+  bar_button 28 "polyline $(qpts -6 -2 0 5 6 -2) line -4,1 -6,4 line 0,3 0,6 line 4,1 6,4" "$(img "$out/hidebtn")"
+  bar_button 28 "line -5,4 5,4" "$(img "$out/minbtn")"
+  bar_button 28 "rectangle -5,-5 5,5 line -5,-4 5,-4" "$(img "$out/maxbtn")"
+  bar_button 28 "rectangle -5,-2 3,6 polyline -2,-2 -2,-5 6,-5 6,3 3,3" "$(img "$out/restorebtn")"
+  bar_button 39 "line -5,-5 5,5 line 5,-5 -5,5" "$(img "$out/closebtn")" danger
 }
 
 # --- message box -------------------------------------------------------------------------------
@@ -512,10 +530,10 @@ msg_images() {
       highlight) bg='#d9453a' fg='#ffffff' dy=0 ;;
       down)      bg='#a8291f' fg='#f3d3cf' dy=1 ;;
     esac
-    convert -size 156x80 xc:"$bg" -fill none -stroke "$fg" -strokewidth 1.6 \
-      -draw "scale 4,4 translate 19.5,$((10 + dy)) line -4.5,-4.5 4.5,4.5 line 4.5,-4.5 -4.5,4.5" \
+    convert -size $((156 * S))x$((80 * S)) xc:"$bg" -fill none -stroke "$fg" -strokewidth 1.6 \
+      -draw "scale $((4 * S)),$((4 * S)) translate 19.5,$((10 + dy)) line -4.5,-4.5 4.5,4.5 line 4.5,-4.5 -4.5,4.5" \
       -filter Box -resize 25% "$d/close-$s.png"
-    save "$d/close-$s.png" "$skin/sysbtn/btn_close_$s.png"
+    save "$d/close-$s.png" "$(img "$skin/sysbtn/btn_close_$s")"
   done
   local g rim shade
   for s in normal hover pushed; do
@@ -524,16 +542,17 @@ msg_images() {
       hover)  g='#f5fbff-#d3e8fa' rim='#1f93e8' shade='' ;;
       pushed) g='#cfe2f3-#e9f2fa' rim='#1877c2' shade=1 ;;
     esac
-    convert -size 75x30 gradient:"$g" \
-      \( -size 75x30 xc:black -fill white -draw "roundrectangle 0,0 74,29 4,4" \) -alpha off -compose CopyOpacity -composite \
+    local bw=$((75 * S)) bh=$((30 * S))
+    convert -size ${bw}x$bh gradient:"$g" \
+      \( -size ${bw}x$bh xc:black -fill white -draw "${SC}roundrectangle 0,0 74,29 4,4" \) -alpha off -compose CopyOpacity -composite \
       -compose Over "$d/b.png"
     if [ -n "$shade" ]; then
-      convert "$d/b.png" \( -size 75x5 gradient:'#1f4f7a50-#1f4f7a00' -background none -extent 75x30 \) \
+      convert "$d/b.png" \( -size ${bw}x$((5 * S)) gradient:'#1f4f7a50-#1f4f7a00' -background none -extent ${bw}x$bh \) \
         -compose Atop -composite "$d/b.png"
     fi
-    convert "$d/b.png" -fill none -stroke "$rim" -strokewidth 1 -draw "roundrectangle 0.5,0.5 74.5,29.5 4,4" \
-      -stroke '#e0b25a90' -draw "line 8,27.5 66,27.5" "$d/btn-$s.png"
-    save "$d/btn-$s.png" "$skin/button_$s.png"
+    convert "$d/b.png" -fill none -stroke "$rim" -strokewidth 1 -draw "${SC}roundrectangle 0.5,0.5 74.5,29.5 4,4" \
+      -stroke '#e0b25a90' -draw "${SC}line 8,27.5 66,27.5" "$d/btn-$s.png"
+    save "$d/btn-$s.png" "$(img "$skin/button_$s")"
   done
 }
 
@@ -548,10 +567,15 @@ for g in "${groups[@]}"; do
 done
 mkdir -p "$out"
 for g in "${groups[@]}"; do
-  case $g in
-    login) login_background; login_buttons ;;
-    main)  main_bg; main_logo; main_btn; main_buttons ;;
-    msg)   msg_images ;;
-  esac
+  for scale in 1 2; do
+    at_scale $scale
+    case $g in
+      # The login background is a painting of soft glows, mist and clouds at 1496 x 775;
+      # at scale 2 the kit enlarges it smoothly, while its buttons have their own 2x images.
+      login) [ "$S" = 1 ] && login_background; login_buttons ;;
+      main)  main_bg; main_logo; main_btn; main_buttons ;;
+      msg)   msg_images ;;
+    esac
+  done
   echo "make-skin-images: $g done"
 done
