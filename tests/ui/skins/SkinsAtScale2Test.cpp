@@ -158,8 +158,12 @@ TEST_P(SkinsAtScale2, IsTwiceTheSizeAndSharperThanItsOnePixelPaintEnlarged) {
   const double lineScreen = SteepestStep(screen, rcLine), lineEnlarged = SteepestStep(enlarged, rcLine);
   EXPECT_GT(lineScreen, 30.0);
   EXPECT_LT(lineEnlarged, 0.8 * lineScreen) << lineScreen << " vs " << lineEnlarged;
-  std::printf("%s: text edge contrast %.0f on screen, %.0f enlarged; steepest line step %.0f, %.0f\n", c.pszName,
-              textScreen, textEnlarged, lineScreen, lineEnlarged);
+  // Drawn for the scale, the line steps from its background to its colour in one pixel, as
+  // at 1x; an image enlarged by the kit spreads that step over two.
+  const double lineAt1x = SteepestStep(painted, c.rcLine);
+  EXPECT_GT(lineScreen, 0.85 * lineAt1x) << lineScreen << " vs " << lineAt1x << " at 1x";
+  std::printf("%s: text edge contrast %.0f on screen, %.0f enlarged; steepest line step %.0f, %.0f (%.0f at 1x)\n",
+              c.pszName, textScreen, textEnlarged, lineScreen, lineEnlarged, lineAt1x);
 }
 
 TEST_P(SkinsAtScale2, AClickAtAButtonsPointReachesThatButton) {
