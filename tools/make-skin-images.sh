@@ -8,7 +8,8 @@
 #   tools/make-skin-images.sh login main all images of the named windows (login, main, msg)
 #
 # The look: night azure panels, gold rims and lettering, mountains, clouds and a sword.
-# The coordinates below follow the layouts in ui/skin/*.xml; change both together.
+# The coordinates below follow the layouts in ui/skin/*.xml; change both together. They and
+# the sizes in the comments are in points: each function multiplies them by the scale S.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
