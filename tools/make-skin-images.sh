@@ -166,7 +166,7 @@ cloud() {
   done
   local sz=$((w * S))x$((h * S))
   convert -size "$sz" xc:black -fill white -draw "${SC}$prims" -fill black -draw "${SC}rectangle 0,$((h - 3)) $w,$h" "$d/mask.png"
-  convert "$d/mask.png" -morphology EdgeIn Disk:$(sc 1.6) "$d/edge.png"
+  convert "$d/mask.png" -morphology EdgeIn Disk:"$(sc 1.6)" "$d/edge.png"
   convert -size "$sz" xc:black -fill none -stroke white -strokewidth 1.6 -draw "${SC}stroke-linejoin round $curls" \
     "$d/mask.png" -compose Multiply -composite "$d/curl.png"
   convert -size "$sz" gradient:'#eef6ff-#6f97bf' "$d/mask.png" -alpha off -compose CopyOpacity -composite \
@@ -387,7 +387,7 @@ link_button() {
     fi
     convert "$d/body.png" \
       \( "$d/inner.png" -evaluate multiply $inner_op -background "$GOLD" -alpha shape \) -compose Over -composite \
-      \( "$d/text.png" -morphology Dilate Disk:$S -geometry +0+$(((text_dy + 1) * S)) -background '#000000' -alpha shape \) -composite \
+      \( "$d/text.png" -morphology Dilate Disk:"$S" -geometry +0+$(((text_dy + 1) * S)) -background '#000000' -alpha shape \) -composite \
       \( "$d/text-g.png" -channel RGB -evaluate multiply $text_dim +channel \) -geometry +0+$((text_dy * S)) -composite \
       \( "$d/rim-g.png" -channel A -evaluate multiply $rim +channel \) -geometry +0+0 -composite \
       "$d/btn-$state.png"
@@ -439,7 +439,7 @@ main_bg() {
     -draw "$(rx 0 $((h-3)) $((w-1)) $((h-1)))" \
     -fill "$GOLD_LO" -draw "$(rx 2 28 2 $((h-3)))" -draw "$(rx $((w-3)) 28 $((w-3)) $((h-3)))" \
     -draw "$(rx 2 $((h-3)) $((w-3)) $((h-3)))" \
-    -fill none -stroke '#04080e' -strokewidth $S \
+    -fill none -stroke '#04080e' -strokewidth "$S" \
     -draw "rectangle $(sc 0.5),$(sc 0.5) $(sc $((w-1)).5),$(sc $((h-1)).5)" \
     "$tmp/bg.png"
   # A touch of gold in the two upper corners, inside the 7 px that keep their size.
