@@ -88,7 +88,9 @@ BOOL SetForegroundWindow(HWND hWnd) {
   if (!Win32CheckWindow(hWnd)) return FALSE;
   HWND hTop = Win32TopLevelOf(hWnd);
   if (!hTop->window || !Win32AllowActivate(hTop)) return FALSE;
-  gtk_window_present(GTK_WINDOW(hTop->window));
+  // Windows brings a window forward but never shows a hidden one; gtk_window_present would
+  // map it. A hidden window stays hidden and the call still succeeds, as there.
+  if (gtk_widget_get_visible(hTop->window)) gtk_window_present(GTK_WINDOW(hTop->window));
   return TRUE;
 }
 

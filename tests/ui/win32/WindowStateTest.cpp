@@ -162,6 +162,29 @@ TEST_F(WindowState, TopmostWindowAsksTheWindowManagerToKeepItAbove) {
   }));
 }
 
+// Windows brings a window forward with SetForegroundWindow but never shows a hidden one.
+TEST_F(WindowState, ForegroundLeavesAHiddenWindowHiddenAndActivatesAShownOne) {
+  EnsureClass(L"ZQTest_Marker");
+  EXPECT_TRUE(SetForegroundWindow(m_hTop));
+  // A window shown after the call is on screen only after anything the call asked for: once
+  // the marker is there, a hidden window mapped by the call would be there too.
+  HWND hMarker = CreateWindowExW(0, L"ZQTest_Marker", L"marker", WS_POPUP, 600, 100, 100, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(hMarker, SW_SHOW);
+  ASSERT_FALSE(WaitForXWindow("ZQTest_Marker").empty());
+  EXPECT_EQ(XWindowOfClass("ZQTest_State"), "");
+  EXPECT_FALSE(IsWindowVisible(m_hTop));
+  EXPECT_EQ(CountOf(m_hTop, WM_SHOWWINDOW), 0u);
+
+  // A shown window still comes forward and becomes the active one.
+  ShowWindow(m_hTop, SW_SHOWNOACTIVATE);
+  ASSERT_FALSE(WaitForXWindow("ZQTest_State").empty());
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == hMarker; }));
+  EXPECT_TRUE(SetForegroundWindow(m_hTop));
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == m_hTop; }));
+  DestroyWindow(hMarker);
+}
+
 TEST_F(WindowState, MetricsDescribeTheScreen) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);  // the test display's size
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);

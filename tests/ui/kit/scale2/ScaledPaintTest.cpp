@@ -16,8 +16,10 @@
 #include "kit/UIlib.h"
 #include "kit/UIWindowImplBase.h"
 #include "support/ScratchFolder.h"
+#include "ui/kit/scale2/ScreenPixels.h"
 #include "ui/win32/WindowTestSupport.h"
 
+using namespace scaletest;
 using namespace wintest;
 using DuiLib::CDuiString;
 
@@ -56,73 +58,6 @@ void WritePng(const std::string& path, int size, double r, double g, double b) {
   cairo_surface_destroy(pSurface);
 }
 
-struct SImage {
-  int width = 0;
-  int height = 0;
-  std::vector<double> grey;  // 0..255, row by row
-  std::vector<unsigned char> rgb;
-  double At(int x, int y) const { return grey[static_cast<size_t>(y) * width + x]; }
-  unsigned Rgb(int x, int y) const {
-    const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  }
-};
-
-SImage FromRgb(std::vector<unsigned char> rgb, int width, int height) {
-  SImage image{width, height, {}, std::move(rgb)};
-  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
-    image.grey.push_back(0.299 * image.rgb[i] + 0.587 * image.rgb[i + 1] + 0.114 * image.rgb[i + 2]);
-  return image;
-}
-
-// The 1x paint enlarged to twice its size, as a compositor scaling a window would (bilinear).
-SImage Enlarged(const SImage& small) {
-  std::vector<unsigned char> rgb;
-  for (int y = 0; y < small.height * 2; ++y) {
-    for (int x = 0; x < small.width * 2; ++x) {
-      const double fx = std::clamp((x + 0.5) / 2 - 0.5, 0.0, small.width - 1.0);
-      const double fy = std::clamp((y + 0.5) / 2 - 0.5, 0.0, small.height - 1.0);
-      const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-      const int x1 = std::min(x0 + 1, small.width - 1), y1 = std::min(y0 + 1, small.height - 1);
-      const double ax = fx - x0, ay = fy - y0;
-      for (int c = 0; c < 3; ++c) {
-        auto P = [&](int px, int py) { return small.rgb[(static_cast<size_t>(py) * small.width + px) * 3 + c]; };
-        const double v = (1 - ay) * ((1 - ax) * P(x0, y0) + ax * P(x1, y0)) + ay * ((1 - ax) * P(x0, y1) + ax * P(x1, y1));
-        rgb.push_back(static_cast<unsigned char>(std::lround(v)));
-      }
-    }
-  }
-  return FromRgb(std::move(rgb), small.width * 2, small.height * 2);
-}
-
-// Edge contrast of a region (device pixels): the mean of the squared steps between
-// neighbouring pixels, which blur spreads over more, smaller steps.
-double EdgeContrast(const SImage& image, const RECT& rc) {
-  double sum = 0;
-  int n = 0;
-  for (int y = rc.top; y < rc.bottom - 1; ++y) {
-    for (int x = rc.left; x < rc.right - 1; ++x) {
-      const double dx = image.At(x + 1, y) - image.At(x, y);
-      const double dy = image.At(x, y + 1) - image.At(x, y);
-      sum += dx * dx + dy * dy;
-      ++n;
-    }
-  }
-  return n ? sum / n : 0;
-}
-
-// The largest step between neighbours: a line drawn at full resolution goes from background
-// to line colour in one pixel.
-double SteepestStep(const SImage& image, const RECT& rc) {
-  double steepest = 0;
-  for (int y = rc.top; y < rc.bottom - 1; ++y)
-    for (int x = rc.left; x < rc.right - 1; ++x)
-      steepest = std::max({steepest, std::abs(image.At(x + 1, y) - image.At(x, y)),
-                           std::abs(image.At(x, y + 1) - image.At(x, y))});
-  return steepest;
-}
-
-RECT Doubled(const RECT& rc) { return RECT{rc.left * 2, rc.top * 2, rc.right * 2, rc.bottom * 2}; }
 
 class ScaledPaint : public ::testing::Test {
  protected:
@@ -150,12 +85,9 @@ class ScaledPaint : public ::testing::Test {
   RECT PosOf(const wchar_t* pszName) { return m_wnd.GetPaintManager().FindControl(pszName)->GetPos(); }
   // The screen's pixels of the window once the images are on it.
   SImage Screen() {
-    std::string out;
-    PumpUntil([&] {
-      out = Output("import -window " + m_id + " -depth 8 rgb:-");
-      return out.size() == 400u * 240u * 3u;
-    });
-    return FromRgb(std::vector<unsigned char>(out.begin(), out.end()), 400, 240);
+    SImage image;
+    PumpUntil([&] { return (image = Captured(m_id, 400, 240)).width == 400; });
+    return image;
   }
 
   CScratchFolder m_folder;
@@ -182,11 +114,9 @@ TEST_F(ScaledPaint, LayoutStaysInPointsAndEveryPixelIsPaintedAtTheScreensResolut
   EXPECT_EQ(screen.Rgb(rcDrawn.left * 2 + 1, rcDrawn.top * 2 + 1), 0x00FF00u);
 
   // The same layout painted at 1x and enlarged, against which the screen must be sharper.
-  std::vector<unsigned char> bgra(200u * 120u * 4u);
-  ASSERT_TRUE(m_wnd.GetPaintManager().RenderTo(bgra.data(), 200, 120, 200 * 4));
-  std::vector<unsigned char> rgb;
-  for (size_t i = 0; i < bgra.size(); i += 4) rgb.insert(rgb.end(), {bgra[i + 2], bgra[i + 1], bgra[i]});
-  const SImage enlarged = Enlarged(FromRgb(std::move(rgb), 200, 120));
+  const SImage painted = PaintedAt1x(m_wnd.GetPaintManager(), 200, 120);
+  ASSERT_EQ(painted.width, 200);
+  const SImage enlarged = Enlarged(painted);
 
   const RECT rcText = Doubled(PosOf(L"text"));
   const double textScreen = EdgeContrast(screen, rcText), textEnlarged = EdgeContrast(enlarged, rcText);
