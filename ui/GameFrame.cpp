@@ -1,5 +1,8 @@
 #include "ui/GameFrame.h"
 
+#include "app/BuiltinAddresses.h"
+#include "win32/kernel.h"
+
 using DuiLib::CDuiString;
 
 namespace {
@@ -107,5 +110,16 @@ bool IsGameFrameUrl(LPCTSTR pszFrameUrl, const CClientContext& context, LPCTSTR 
     const CDuiString strAddressHost = UrlHost(strAddress);
     if (!strAddressHost.IsEmpty() && strAddressHost == strHost) return true;
   }
+  return false;
+}
+
+bool AcceptsPageCommandsFrom(CefRefPtr<CefFrame> frame, const CClientContext& context, LPCTSTR pszWindow) {
+  const CDuiString strUrl = frame ? CDuiString(frame->GetURL().ToWString().c_str()) : CDuiString();
+  if (frame && IsGameFrameUrl(strUrl, context, SiteDomainSuffix())) return true;
+  const CDuiString strHost = UrlHost(strUrl);
+  CDuiString strLine;
+  strLine.Format(L"%s: a page command from a frame of another site (%s) was ignored\r\n", pszWindow,
+                 strHost.IsEmpty() ? L"no host" : strHost.GetData());
+  OutputDebugStringW(strLine);
   return false;
 }

@@ -5,6 +5,8 @@
 
 #include "app/ClientContext.h"
 #include "kit/DuiString.h"
+#include "runtime/cef_frame.h"
+#include "runtime/cef_ref_ptr.h"
 
 // The host of an absolute http(s) URL, lower-cased, without user information or port; empty
 // for anything else.
@@ -13,3 +15,7 @@ DuiLib::CDuiString UrlHost(LPCTSTR pszUrl);
 // equals the host of one of the context's addresses (token service, heartbeat, official site,
 // customer service, forum, payment, play entry). Hosts compare without regard to case.
 bool IsGameFrameUrl(LPCTSTR pszFrameUrl, const CClientContext& context, LPCTSTR pszDomainSuffix);
+// The windows' gate for page commands: true when the sending frame passes IsGameFrameUrl with
+// the site's domain suffix. Otherwise one debug line names the window and the frame's host
+// (never the command or its values) and the answer is false.
+bool AcceptsPageCommandsFrom(CefRefPtr<CefFrame> frame, const CClientContext& context, LPCTSTR pszWindow);

@@ -187,14 +187,7 @@ bool CLoginWnd::OnProcessMessageReceived(CefRefPtr<CefBrowser>, CefRefPtr<CefFra
   // only the game's own frames may give it. Another frame's call was still answered
   // "ReceiveOk" by its page; nothing more happens. The line names the host only, never the
   // command's values.
-  if (!frame || !IsGameFrameUrl(Wide(frame->GetURL()), context, SiteDomainSuffix())) {
-    const CDuiString strHost = frame ? UrlHost(Wide(frame->GetURL())) : CDuiString();
-    CDuiString strLine;
-    strLine.Format(L"login window: a page command from a frame of another site (%s) was ignored\r\n",
-                   strHost.IsEmpty() ? L"no host" : strHost.GetData());
-    OutputDebugStringW(strLine);
-    return true;
-  }
+  if (!AcceptsPageCommandsFrom(frame, context, L"login window")) return true;
   if (ParseBridgeCommand(message) == EBridgeCommand::LoginSucc) {
     context.m_strLoginArg1 = ReadBridgeEntry(message, 1);
     context.m_strUid = ReadBridgeEntry(message, 2);
