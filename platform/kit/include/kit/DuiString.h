@@ -49,6 +49,10 @@ class CDuiString {
   // Comparisons by character value; a null pointer compares as the empty string.
   bool operator==(LPCTSTR str) const;
   bool operator!=(LPCTSTR str) const;
+  // Two kit strings compare as their texts; without these C++20 would also try each
+  // comparison reversed through the conversion to LPCTSTR, and find two equally good ways.
+  bool operator==(const CDuiString& str) const { return *this == str.GetData(); }
+  bool operator!=(const CDuiString& str) const { return *this != str.GetData(); }
   bool operator<=(LPCTSTR str) const;
   bool operator<(LPCTSTR str) const;
   bool operator>=(LPCTSTR str) const;
