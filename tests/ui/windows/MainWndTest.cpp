@@ -91,7 +91,23 @@ TEST_F(MainWndTest, BossKeyHidesAndShowsWhileAnotherWindowHasTheFocus) {
   DestroyWindow(hOther);
 
   // After the hide button, the boss key's next press shows the window.
-  ASSERT_FALSE(wintest::WaitForXWindow("ZQGame_MainWnd").empty());
+  // The window the boss key brought back is mapped at its normal size first and maximised
+  // again after that, and the skin lays its controls out for a new size only at the next
+  // paint: a click in between misses the hide button. So the click waits until the window is
+  // on screen over the work area, the layer knows it there, and the skin is laid out for it.
+  // (Its frame extents stay from the first showing, so the window's being found says nothing.)
+  const std::string strMain = wintest::WaitForXWindow("ZQGame_MainWnd");
+  ASSERT_FALSE(strMain.empty());
+  RECT rcWork{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0));
+  const std::string strWork = std::to_string(rcWork.right - rcWork.left) + "x" +
+                              std::to_string(rcWork.bottom - rcWork.top) + "+" + std::to_string(rcWork.left) +
+                              "+" + std::to_string(rcWork.top);
+  ASSERT_TRUE(PumpUntil([&] {
+    return wintest::XGeometry(strMain) == strWork && wintest::ClientGeometry(m_hWnd) == strWork &&
+           !m_pWnd->GetPaintManager().IsUpdateNeeded();
+  })) << wintest::ClientGeometry(m_hWnd) << " on screen " << wintest::XGeometry(strMain) << ", work area "
+       << strWork;
   Click(L"hidebtn");
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(m_hWnd); }));
   EXPECT_EQ(g_bMainVisible, 0);
