@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "BusPeer.h"
+#include "DesktopServiceFakes.h"
 #include "WindowTestSupport.h"
 #include "support/CaseName.h"
 #include "win32/WindowGlue.h"
@@ -25,57 +26,6 @@ namespace {
 constexpr UINT kTrayMessage = WM_APP + 7;
 constexpr UINT kShowCommand = 201;
 constexpr UINT kQuitCommand = 202;
-
-// The watcher's side: it records what registers. Plasma's and GNOME's shells hold one, with
-// the host that draws the items in the same process.
-class CFakeWatcher {
- public:
-  bool Start() {
-    m_pPeer = std::make_unique<CBusPeer>();
-    static constexpr const char* kXml =
-        "<node><interface name='org.kde.StatusNotifierWatcher'>"
-        "<method name='RegisterStatusNotifierItem'><arg name='service' type='s' direction='in'/></method>"
-        "<method name='RegisterStatusNotifierHost'><arg name='service' type='s' direction='in'/></method>"
-        "<property name='RegisteredStatusNotifierItems' type='as' access='read'/>"
-        "<property name='IsStatusNotifierHostRegistered' type='b' access='read'/>"
-        "<property name='ProtocolVersion' type='i' access='read'/>"
-        "</interface></node>";
-    static constexpr GDBusInterfaceVTable kVTable = {
-        [](GDBusConnection*, const gchar* pszSender, const gchar*, const gchar*, const gchar* pszMethod,
-           GVariant* pArgs, GDBusMethodInvocation* pInvocation, gpointer pData) {
-          if (std::string(pszMethod) == "RegisterStatusNotifierItem") {
-            const gchar* pszService = nullptr;
-            g_variant_get(pArgs, "(&s)", &pszService);
-            static_cast<CFakeWatcher*>(pData)->m_items.push_back({pszService, pszSender});
-          }
-          g_dbus_method_invocation_return_value(pInvocation, nullptr);
-        },
-        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* pszName, GError**,
-           gpointer) -> GVariant* {
-          const std::string name = pszName;
-          if (name == "IsStatusNotifierHostRegistered") return g_variant_new_boolean(TRUE);
-          if (name == "ProtocolVersion") return g_variant_new_int32(0);
-          return g_variant_new_strv(nullptr, 0);
-        },
-        nullptr,
-        {}};
-    return m_pPeer->Export("/StatusNotifierWatcher", kXml, &kVTable, this) &&
-           m_pPeer->Own("org.kde.StatusNotifierWatcher");
-  }
-  void Stop() { m_pPeer.reset(); }
-
-  struct SItem {
-    std::string service;
-    std::string sender;
-  };
-  const std::vector<SItem>& Items() const { return m_items; }
-  // The host's connection: it reads and calls the items.
-  CBusPeer& Host() { return *m_pPeer; }
-
- private:
-  std::unique_ptr<CBusPeer> m_pPeer;
-  std::vector<SItem> m_items;
-};
 
 // A small icon of one colour, so that the pixmaps' bytes can be checked.
 HICON SolidIcon() {
