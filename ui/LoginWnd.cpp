@@ -9,6 +9,7 @@
 #include "ui/DesktopUrl.h"
 #include "ui/GameFrame.h"
 #include "ui/MainWnd.h"
+#include "ui/QuitQuestion.h"
 #include "ui/SkinControls.h"
 #include "ui/WndUI.h"
 #include "win32/kernel.h"
@@ -104,17 +105,8 @@ void CLoginWnd::OnClick(TNotifyUI& msg) {
 }
 
 LRESULT CLoginWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-  bHandled = TRUE;
-  // A second close while the question is open (Alt+F4 again, the close button) is dropped:
-  // two answers of yes would destroy the window under the first question.
-  if (m_bAskingClose) return 0;
-  m_bAskingClose = true;
-  HWND hSelf = m_hWnd;
-  const int nAnswer = MessageBoxW(hSelf, L"此操作将退出游戏，是否继续？", kProductName, MB_YESNO);
-  // The window may have gone while the question was open, and this object with it.
-  if (!IsWindow(hSelf)) return 0;
-  m_bAskingClose = false;
-  if (nAnswer == IDYES) bHandled = FALSE;
+  // Yes lets the window be destroyed, which ends the loop; no keeps it.
+  bHandled = AskToQuit(m_hWnd, m_bAskingClose) ? FALSE : TRUE;
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "kit/UIControl.h"
 #include "net/Heartbeat.h"
 #include "ui/CredentialedLink.h"
+#include "ui/QuitQuestion.h"
 #include "ui/SkinControls.h"
 #include "ui/WndUI.h"
 #include "win32/kernel.h"
@@ -211,16 +212,8 @@ LRESULT CMainWnd::OnSysCommand(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
 
 LRESULT CMainWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   bHandled = TRUE;
-  // A second close while the question is open (the tray menu, a second Alt+F4) is dropped:
-  // two answers of yes would destroy the window under the first question.
-  if (m_bAskingClose) return 0;
-  m_bAskingClose = true;
-  HWND hSelf = m_hWnd;
-  const int nAnswer = MessageBoxW(hSelf, L"此操作将退出游戏，是否继续？", kProductName, MB_YESNO);
-  // The window may have gone while the question was open, and this object with it.
-  if (!IsWindow(hSelf)) return 0;
-  m_bAskingClose = false;
-  if (nAnswer != IDYES) return 0;
+  if (!AskToQuit(m_hWnd, m_bAskingClose)) return 0;
+  // Yes: the window is destroyed, and the login window comes back and reloads its page.
   bHandled = FALSE;
   HWND hLogin = CClientContext::Instance()->m_hMainWnd;
   ::PostMessageW(hLogin, kLoginReturnMessage, 0, 0);
