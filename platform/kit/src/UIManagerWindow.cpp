@@ -182,6 +182,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       lRes = 0;
       return true;
     }
+    case WM_SHOWWINDOW:
+      // A hidden window paints nothing: its decoded images (a skin's background alone is a few
+      // megabytes) are decoded again when it next paints.
+      if (wParam == FALSE) RemoveAllImages();
+      break;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) {
         SetClientSize(SIZE{LOWORD(lParam), HIWORD(lParam)});

@@ -95,6 +95,54 @@ TEST_F(WindowPaint, AControlChangedByAMessageIsRepaintedOnItsOwn) {
   EXPECT_TRUE(PumpUntil(SwatchIsBlue, 3000));
 }
 
+// A window with a skin image, its images read from the skin folder of the sources.
+class CImageWnd : public DuiLib::WindowImplBase {
+ public:
+  LPCTSTR GetWindowClassName() const override { return L"ZQKitTest_Image"; }
+  CDuiString GetSkinFile() override {
+    return CDuiString(L"<Window size=\"240,160\"><VerticalLayout bkcolor=\"#FF102030\">"
+                      L"<Control bkimage=\"file='imgs/bg.png' corner='7,28,7,3'\" /></VerticalLayout></Window>");
+  }
+};
+
+std::wstring SourceSkinFolder() {
+  const std::string here = __FILE__;
+  const std::string folder = here.substr(0, here.rfind('/')) + "/../../../ui/skin/";
+  return std::wstring(folder.begin(), folder.end());
+}
+
+// Hiding a window lets its decoded images go; shown again, it paints them as before.
+TEST(WindowImages, AWindowShownAgainAfterHidingPaintsItsImagesAsBefore) {
+  const int nType = DuiLib::CPaintManagerUI::GetResourceType();
+  const CDuiString strPath = DuiLib::CPaintManagerUI::GetResourcePath();
+  DuiLib::CPaintManagerUI::SetResourceType(DuiLib::UILIB_FILE);
+  DuiLib::CPaintManagerUI::SetResourcePath(SourceSkinFolder().c_str());
+  {
+    CImageWnd wnd;
+    ASSERT_NE(wnd.Create(nullptr, L"image", WS_POPUP, 0, 60, 60, 50, 50), nullptr);
+    wnd.ShowWindow(true, false);
+    const std::string id = WaitForXWindow("ZQKitTest_Image");
+    ASSERT_FALSE(id.empty());
+    const std::vector<unsigned char> expected = Offscreen(wnd.GetPaintManager(), 240, 160);
+    ASSERT_EQ(expected.size(), 240u * 160u * 3u);
+    // The image is really there: its pixels differ from the plain background's.
+    ASSERT_NE(expected[(80u * 240u + 120u) * 3u], 0x10);
+    EXPECT_TRUE(PumpUntil([&] { return Capture(id) == expected; }, 3000));
+
+    wnd.ShowWindow(false, false);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(wnd.GetHWND()); }, 3000));
+    PumpFor(50);
+    wnd.ShowWindow(true, false);
+    std::vector<unsigned char> shown;
+    EXPECT_TRUE(PumpUntil([&] { return (shown = Capture(id)) == expected; }, 3000));
+    EXPECT_EQ(shown.size(), expected.size());
+    DestroyWindow(wnd.GetHWND());
+    PumpFor(30);
+  }
+  DuiLib::CPaintManagerUI::SetResourcePath(strPath);
+  DuiLib::CPaintManagerUI::SetResourceType(nType);
+}
+
 TEST(MessageLoop, DispatchesWhatWasPostedAndReturnsOnQuit) {
   EnsureClass(L"ZQKitTest_Loop");
   Recorded().clear();
