@@ -1,4 +1,4 @@
-// bench_client [--rounds N] [--sides a,b,..]: the client's start-up, memory, smoothness and
+// bench_client [--rounds N] [--sides a,b,..] [--pss-detail]: the client's start-up, memory, smoothness and
 // message-loop stall beside a bare WebKitGTK window and Debian's Chromium in app mode, in one
 // run, as ratios. Needs a display (tools/with-display.sh) and, for the Chromium side,
 // bench/install-chromium.sh. See bench/README.md for the method.
@@ -159,12 +159,20 @@ class CBench {
     SPageReport report;
     if (!WaitFor(started, "login-onload", &report)) return fail("the login page did not report its onload");
     out.dOnloadMs = Ms(begin, report.at);
+    // The program shows the game in a maximised main window; the references show it at the
+    // same size, so that each side draws and keeps the same number of pixels.
+    if (!bProgram && !MaximiseWindow(map.window, why)) return fail(why);
     if (!WaitFor(started, "raf", &report)) return fail("the game page did not report its frames");
     // The page that drew its frames reported its onload last (see LatestReport).
     SPageReport onload;
     if (!m_server.LatestReport("game-onload", &onload)) return fail("the game page did not report its onload");
     out.dGameOnloadMs = Ms(begin, onload.at);
     out.dPssMb = static_cast<double>(TreePssKb(nRoot)) / 1024.0;
+    if (m_bPssDetail) {
+      std::printf("  %s, Pss by process:\n", side.strName.c_str());
+      PrintTreePss(nRoot);
+      PrintLargestMappings(nRoot, 25);
+    }
     out.dFps = Field(report, "frames") * 1000.0 / std::max(1.0, Field(report, "ms"));
     out.dGapMs = Field(report, "gap");
     if (side.eKind == EKind::Program || side.eKind == EKind::Runtime) {
@@ -177,6 +185,7 @@ class CBench {
   }
 
   void SetExeFolder(const std::string& strFolder) { m_strExeFolder = strFolder; }
+  void SetPssDetail(bool bDetail) { m_bPssDetail = bDetail; }
 
  private:
   // Waits in short slices, so that a side that ends early is told at once, not after 30 s.
@@ -195,6 +204,7 @@ class CBench {
   CClientBenchServer& m_server;
   CMapWatcher& m_windows;
   std::string m_strExeFolder;
+  bool m_bPssDetail = false;
 };
 
 double Median(std::vector<double> values) {
@@ -234,7 +244,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--runtime-side") == 0) return RunRuntimeSide(argc, argv);
   int nRounds = 5;
   std::string strOnly;
+  bool bPssDetail = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--pss-detail") == 0) bPssDetail = true;
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) nRounds = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--sides") == 0 && i + 1 < argc) strOnly = "," + std::string(argv[++i]) + ",";
   }
@@ -263,6 +275,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   CBench bench(server, windows);
   bench.SetExeFolder(ExeFolder());
+  bench.SetPssDetail(bPssDetail);
   // The sides' folders hold their caches and profiles (cookies): the user's own temporary
   // folder, not the shared /tmp.
   const char* pszTmp = std::getenv("TMPDIR");

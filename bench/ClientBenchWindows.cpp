@@ -42,6 +42,30 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
+bool MaximiseWindow(unsigned long window, std::string& why) {
+  // A connection of its own: the watcher's belongs to its thread.
+  Display* pDisplay = XOpenDisplay(nullptr);
+  if (!pDisplay) {
+    why = "cannot open the X display to maximise the window";
+    return false;
+  }
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(pDisplay, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // _NET_WM_STATE_ADD
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(pDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // a normal application asks
+  const Status sent = XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(pDisplay, False);
+  XCloseDisplay(pDisplay);
+  if (sent == 0) why = "the request to maximise the window could not be sent";
+  return sent != 0;
+}
+
 bool InProcessTree(long nPid, long nRoot) {
   for (int nDepth = 0; nDepth < 16 && nPid > 1; ++nDepth) {
     if (nPid == nRoot) return true;
@@ -95,6 +119,7 @@ void CMapWatcher::Note(void* pDisplayIn, unsigned long window) {
   map.at = BenchClock::now();
   map.nPid = WindowPid(pDisplay, window);
   map.strInstance = WindowInstance(pDisplay, window);
+  map.window = window;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_maps.push_back(map);

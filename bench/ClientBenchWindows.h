@@ -17,6 +17,7 @@ struct SWindowMap {
   BenchClock::time_point at;
   long nPid = 0;             // 0 when the window does not say
   std::string strInstance;   // WM_CLASS's instance name
+  unsigned long window = 0;  // the client's Window
 };
 
 class CMapWatcher {
@@ -44,6 +45,10 @@ class CMapWatcher {
   std::condition_variable m_changed;
   std::vector<SWindowMap> m_maps;
 };
+
+// Asks the window manager to maximise window, as the program's main window is maximised when
+// the game page comes; false (why says) when the request could not be sent.
+bool MaximiseWindow(unsigned long window, std::string& why);
 
 // Whether nPid is nRoot or one of its descendants.
 bool InProcessTree(long nPid, long nRoot);
