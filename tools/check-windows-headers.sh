@@ -156,6 +156,16 @@ for arch in "${arches[@]}"; do
          -I "$root/platform/kit/include" -I "$root/platform/runtime/include" -I "$generated"
          -I "$work/lib")
 
+  # The C++ library's common headers, read once for all the sources instead of once for each
+  # (they were half of a compile's time). windows.h stays with the sources that include it: a
+  # source whose headers never reach it must not get its macros (LoadString, say) from here.
+  pch=$work/pch-$arch/zq_std_common.h
+  mkdir -p "$(dirname "$pch")"
+  printf '#include <%s>\n' string vector map memory functional algorithm > "$pch"
+  if "$cxx" -std=c++20 "${defines[@]}" -x c++-header "$pch" -o "$pch.gch" 2>/dev/null; then
+    flags+=(-include "$pch")
+  fi
+
   # -P 6: the machine is shared; each compile reads all of windows.h.
   failed=$(printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P 6 sh -c \
     'eval "f=\${$#}"; out=$("$0" "$@" 2>&1) || printf "== %s\n%s\n\n" "$f" "$out"' \

@@ -22,8 +22,12 @@ harnesses=("$@")
 
 bash "$root/tools/install-deps.sh"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZQGAME_FUZZ=ON -DZQGAME_BUILD_TESTS=OFF -DZQGAME_BUILD_BENCH=OFF -DZQGAME_WERROR=ON >/dev/null
+# A folder already set up for fuzzing is built as it is: tools/test.sh builds the harnesses in
+# its sanitizer build, beside the unit tests, and hands that folder over.
+if ! grep -qx 'ZQGAME_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZQGAME_FUZZ=ON -DZQGAME_BUILD_TESTS=OFF -DZQGAME_BUILD_BENCH=OFF -DZQGAME_WERROR=ON >/dev/null
+fi
 cmake --build "$build" -j "$jobs" --target zq_fuzzers
 
 # --- Seeds, made from the project's files on every run ---------------------------------------

@@ -13,12 +13,19 @@ bash "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQGAME_WERROR=ON
 cmake --build "$build" -j "$jobs"
 
-cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQGAME_WERROR=ON \
-  -DZQGAME_SANITIZE=ON -DZQGAME_BUILD_BENCH=OFF
+# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer holds both the unit
+# tests and the fuzz harnesses: the libraries they share are compiled once, and instrumented for
+# the harnesses' coverage as well (tools/fuzz.sh builds a faster one of its own when run alone).
+# A folder an earlier version configured with another compiler is made afresh.
+if [ -f "$asan_build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:FILEPATH=.*clang++' "$asan_build/CMakeCache.txt"; then
+  rm -rf "$asan_build"
+fi
+CC=clang CXX=clang++ cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DZQGAME_WERROR=ON -DZQGAME_SANITIZE=ON -DZQGAME_FUZZ=ON -DZQGAME_BUILD_BENCH=OFF
 unit_targets=$(cd "$root/tests/unit" && for d in */; do
   ls "$d"*.cpp >/dev/null 2>&1 && echo "unit_${d%/}"; done)
 # shellcheck disable=SC2086
-cmake --build "$asan_build" -j "$jobs" --target $unit_targets
+cmake --build "$asan_build" -j "$jobs" --target $unit_targets zq_fuzzers
 
 echo "== unit tests under ASan+UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -26,7 +33,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 # Each fuzz harness for a short while, replaying every input that ever made one fail first.
 echo "== fuzz harnesses under ASan+UBSan"
-bash "$root/tools/fuzz.sh" "${ZQGAME_FUZZ_SECONDS:-15}"
+ZQGAME_FUZZ_BUILD_DIR="$asan_build" bash "$root/tools/fuzz.sh" "${ZQGAME_FUZZ_SECONDS:-15}"
 
 echo "== all tests"
 bash "$root/tools/with-display.sh" \

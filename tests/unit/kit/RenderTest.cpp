@@ -209,15 +209,14 @@ Ink FindInk(const Canvas& canvas) {
 }  // namespace
 
 TEST_F(RenderFixture, TextIsAlignedInsideTheLabelAndClippedToIt) {
+  // Each layout in parentheses: one literal in pieces, not elements missing their commas.
   const wchar_t* layouts[] = {
-      L"<Window><HorizontalLayout><Control width='10'/><Label width='200' height='40' align='left' "
-      L"valign='top' "
-      L"textcolor='#FFFFFFFF' text='确定'/></HorizontalLayout></Window>",
-      L"<Window><HorizontalLayout><Control width='10'/><Label width='200' height='40' align='right' "
-      L"valign='bottom' "
-      L"textcolor='#FFFFFFFF' text='确定'/></HorizontalLayout></Window>",
-      L"<Window><HorizontalLayout><Control width='10'/><Label width='200' height='40' align='center' "
-      L"valign='center' textcolor='#FFFFFFFF' text='确定'/></HorizontalLayout></Window>"};
+      (L"<Window><HorizontalLayout><Control width='10'/><Label width='200' height='40' align='left' "
+       L"valign='top' textcolor='#FFFFFFFF' text='确定'/></HorizontalLayout></Window>"),
+      (L"<Window><HorizontalLayout><Control width='10'/><Label width='200' height='40' align='right' "
+       L"valign='bottom' textcolor='#FFFFFFFF' text='确定'/></HorizontalLayout></Window>"),
+      (L"<Window><HorizontalLayout><Control width='10'/><Label width='200' height='40' align='center' "
+       L"valign='center' textcolor='#FFFFFFFF' text='确定'/></HorizontalLayout></Window>")};
   Ink inks[3];
   for (int i = 0; i < 3; ++i) {
     CPaintManagerUI::Term();
