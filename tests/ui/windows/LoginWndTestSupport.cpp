@@ -1,12 +1,11 @@
 #include "LoginWndTestSupport.h"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
-#include <sstream>
 
+#include "DesktopRecorder.h"
 #include "app/BuiltinAddresses.h"
 #include "app/ClientContext.h"
 #include "app/SkinLoader.h"
@@ -26,38 +25,6 @@ std::string FrameUrl(CefRefPtr<CefFrame> frame) {
   if (!frame) return "<no frame>";
   return frame->GetURL().ToString() + (frame->IsMain() ? "" : " (sub)");
 }
-
-// The desktop's default handler for web addresses, local files and text, read by GLib from the
-// XDG folders once per process: set before anything of GTK runs, for the whole test program.
-struct SDesktopRecorder {
-  SDesktopRecorder() {
-    if (!folder.Valid()) return;
-    record = folder / "launches.txt";
-    const std::string script = folder / "recorder.sh";
-    // One whole line per launch, written at once, so a reader never sees half of one.
-    folder.Write("recorder.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record + "'\n");
-    chmod(script.c_str(), 0700);
-    folder.Write("data/applications/zqtest-recorder.desktop",
-                 "[Desktop Entry]\nType=Application\nName=ZQ test recorder\nExec=" + script +
-                     " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/file;"
-                     "text/plain;\nNoDisplay=true\n");
-    folder.Write("config/mimeapps.list",
-                 "[Default Applications]\nx-scheme-handler/http=zqtest-recorder.desktop\n"
-                 "x-scheme-handler/https=zqtest-recorder.desktop\nx-scheme-handler/file=zqtest-recorder.desktop\n"
-                 "text/plain=zqtest-recorder.desktop\n");
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-  }
-  CScratchFolder folder;
-  std::string record;
-};
-
-SDesktopRecorder& Desktop() {
-  static SDesktopRecorder s_recorder;
-  return s_recorder;
-}
-// Made before main, ahead of any GLib call.
-const SDesktopRecorder& g_desktop = Desktop();
 
 // The one server of the test program: every built-in address points at it.
 struct SServer {
@@ -123,16 +90,16 @@ bool CWatchedLoginWnd::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, C
 }
 
 std::vector<std::string> DesktopLaunches() {
-  std::vector<std::string> lines;
-  std::istringstream in(CScratchFolder::ReadFile(Desktop().record));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  std::vector<std::string> launches;
+  for (const std::string& line : desktoptest::RecordedLines())
+    if (line.rfind("ARG ", 0) == 0) launches.push_back(line.substr(4));
+  return launches;
 }
 
 void LoginWindow::SetUp() {
   if (!browsertest::EnsureRuntime()) GTEST_SKIP() << "no display for the engine";
-  ASSERT_TRUE(Desktop().folder.Valid());
-  CScratchFolder::WriteFile(Desktop().record, "");
+  ASSERT_TRUE(desktoptest::RecorderReady());
+  desktoptest::ClearRecord();
   SServer& server = Server();
   ASSERT_GT(server.http.Port(), 0);
   {

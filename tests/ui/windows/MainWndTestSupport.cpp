@@ -1,8 +1,8 @@
 #include "MainWndTestSupport.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
+
+#include "DesktopRecorder.h"
 
 #include "app/SkinLoader.h"
 #include "kit/UIManager.h"
@@ -24,8 +24,6 @@ std::string AnswerFunctions(const char* pszWhere) {
          "function ReturnProcessList(c, v) { JsCallWindowsClient('answer', '" + strWhere + "|' + c + '|' + v); }"
          "</script>";
 }
-
-CScratchFolder* s_pDesktop = nullptr;
 
 }  // namespace
 
@@ -82,41 +80,7 @@ bool CObservedMainWnd::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, C
   return heard.bAnswer;
 }
 
-const std::string& DesktopRecordPath() {
-  static const std::string s_strPath = [] {
-    s_pDesktop = new CScratchFolder();
-    return *s_pDesktop / "record.txt";
-  }();
-  return s_strPath;
-}
-
-void EnsureDesktopRecorder() {
-  static bool s_bDone = false;
-  if (s_bDone) return;
-  s_bDone = true;
-  const std::string strRecord = DesktopRecordPath();
-  const CScratchFolder& root = *s_pDesktop;
-  // Each start appends its whole line at once, so a reader never sees half of one.
-  root.Write("handler.sh", "#!/bin/sh\nline=$(for a in \"$@\"; do printf 'ARG %s\\n' \"$a\"; done)\n"
-                           "printf '%s\\n' \"$line\" >> '" + strRecord + "'\n");
-  chmod((root / "handler.sh").c_str(), 0700);
-  root.Write("data/applications/zqtest-web.desktop",
-             "[Desktop Entry]\nType=Application\nName=ZQ test web\nExec=" + (root / "handler.sh") +
-                 " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n");
-  root.Write("config/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=zqtest-web.desktop\n"
-                                     "x-scheme-handler/https=zqtest-web.desktop\n");
-  setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-}
-
-std::vector<std::string> DesktopRecord() {
-  std::vector<std::string> lines;
-  const std::string strText = CScratchFolder::ReadFile(DesktopRecordPath());
-  size_t nStart = 0;
-  for (size_t nEnd; (nEnd = strText.find('\n', nStart)) != std::string::npos; nStart = nEnd + 1)
-    lines.push_back(strText.substr(nStart, nEnd - nStart));
-  return lines;
-}
+std::vector<std::string> DesktopRecord() { return desktoptest::RecordedLines(); }
 
 namespace {
 CBoxAnswerer* s_pAnswerer = nullptr;
@@ -165,7 +129,8 @@ void CBoxAnswerer::Tick() {
 }
 
 void MainWndTest::SetUp() {
-  EnsureDesktopRecorder();
+  ASSERT_TRUE(desktoptest::RecorderReady());
+  desktoptest::ClearRecord();
   if (!browsertest::EnsureRuntime()) GTEST_SKIP() << "needs a display and the runtime";
   ASSERT_TRUE(m_folder.Valid());
   // The skins from the archive linked into the test program, as start-up loads them (again

@@ -61,12 +61,8 @@ class CObservedMainWnd : public CMainWnd {
   SSeen* m_pSeen;
 };
 
-// The desktop's handler for http and https, for this whole test process: a script that
-// appends "ARG <address>" for each address it is started with. Set up before anything asks
-// the desktop, since the desktop's choices are read once per process.
-const std::string& DesktopRecordPath();
-void EnsureDesktopRecorder();
-// The recorded lines, in the order they were written.
+// What the desktop's handler was started with since this test began: "ARG <address>" lines
+// (DesktopRecorder.h), in the order they were written.
 std::vector<std::string> DesktopRecord();
 
 // Answers the message boxes that come, in order: each is answered with the next button text
