@@ -282,11 +282,12 @@ case_deb_metadata() {
   deb=$(ls "$packages"/zqgame_*.deb)
   [ "$(dpkg-deb -f "$deb" Package)" = "zqgame" ] || fail "the package is not named zqgame"
   [ "$(dpkg-deb -f "$deb" Version)" = "1.1.2-TF" ] || fail "the version is $(dpkg-deb -f "$deb" Version)"
-  # Computed from the binaries: the libraries they link, with the versions they need.
+  # Computed from the binaries: the libraries they link, with the versions they need; and
+  # libcurl, which the program loads itself.
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
   local lib
-  for lib in "libc6 (>=" "libwebkit2gtk-4.1-0" "libgtk-3-0" "libtinyxml2.6.2v5"; do
+  for lib in "libc6 (>=" "libwebkit2gtk-4.1-0" "libgtk-3-0" "libtinyxml2.6.2v5" "libcurl4 (>= 7.68.0)"; do
     [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
   done
   local contents

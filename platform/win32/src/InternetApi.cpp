@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CurlLibrary.h"
 #include "InternetRequest.h"
 #include "win32/kernel.h"
 #include "win32/wininet.h"
@@ -114,12 +115,8 @@ std::shared_ptr<T> Lookup(HINTERNET hInternet) {
   return pTyped;
 }
 
-// libcurl's global set-up, once, before any handle exists. Never undone: requests may still be
-// running on detached threads when the process ends.
-bool InitialiseCurl() {
-  static const bool bReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  return bReady;
-}
+// libcurl loaded and set up, once, before any handle exists (CurlLibrary.h).
+bool InitialiseCurl() { return LoadCurl() != nullptr; }
 
 // UTF-8 for nCount characters of wide text (-1: up to its NUL). False for text that does not
 // convert.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "CurlLibrary.h"
 #include "win32/wininet.h"
 
 namespace {
@@ -43,21 +44,21 @@ CInternetRequest::CInternetRequest(const SInternetSettings& settings)
       m_bDirect(settings.bDirect),
       // Made before anyone else can see the request: Cancel, from another thread, may wake it
       // from the first moment on.
-      m_pMulti(curl_multi_init()) {}
+      m_pMulti(Curl().multi_init()) {}
 
 CInternetRequest::~CInternetRequest() {
-  if (m_bInMulti) curl_multi_remove_handle(m_pMulti, m_pEasy);
-  if (m_pEasy) curl_easy_cleanup(m_pEasy);
-  if (m_pMulti) curl_multi_cleanup(m_pMulti);
-  curl_slist_free_all(m_pHeaders);
+  if (m_bInMulti) Curl().multi_remove_handle(m_pMulti, m_pEasy);
+  if (m_pEasy) Curl().easy_cleanup(m_pEasy);
+  if (m_pMulti) Curl().multi_cleanup(m_pMulti);
+  Curl().slist_free_all(m_pHeaders);
 }
 
 bool CInternetRequest::Configure(const std::string& strUrl,
                                  const std::vector<std::string>& headers) {
-  m_pEasy = curl_easy_init();
+  m_pEasy = Curl().easy_init();
   if (!m_pEasy || !m_pMulti) return false;
   for (const std::string& strHeader : headers) {
-    curl_slist* pList = curl_slist_append(m_pHeaders, strHeader.c_str());
+    curl_slist* pList = Curl().slist_append(m_pHeaders, strHeader.c_str());
     if (!pList) return false;
     m_pHeaders = pList;
   }
@@ -65,50 +66,50 @@ bool CInternetRequest::Configure(const std::string& strUrl,
   bool bOk = true;
   auto Check = [&bOk](CURLcode result) { bOk = bOk && result == CURLE_OK; };
   CURL* e = m_pEasy;
-  Check(curl_easy_setopt(e, CURLOPT_URL, strUrl.c_str()));
-  Check(curl_easy_setopt(e, CURLOPT_HTTPGET, 1L));
-  Check(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-  Check(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-  Check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
-  Check(curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects));
+  Check(Curl().easy_setopt(e, CURLOPT_URL, strUrl.c_str()));
+  Check(Curl().easy_setopt(e, CURLOPT_HTTPGET, 1L));
+  Check(Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
+  Check(Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+  Check(Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
+  Check(Curl().easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects));
   // What Windows speaks; also keeps one request per connection simple to reason about.
-  Check(curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
+  Check(Curl().easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
   // Verification is libcurl's default; said out loud so that nobody mistakes it for optional.
   // The CA store is the system's (the bundle libcurl was built to use).
-  Check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
-  Check(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+  Check(Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
+  Check(Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
   // Requests run on any thread: no SIGALRM-based name lookups.
-  Check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
-  Check(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_dwConnectMs)));
+  Check(Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
+  Check(Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_dwConnectMs)));
   // A proxy's answer to CONNECT is not the server's response and must not end the wait.
-  Check(curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
+  Check(Curl().easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
   // The empty string turns proxies off, the environment's included; unset, libcurl reads
   // http_proxy, https_proxy and no_proxy, which is this platform's preconfigured setting.
-  if (m_bDirect) Check(curl_easy_setopt(e, CURLOPT_PROXY, ""));
-  if (!m_strAgent.empty()) Check(curl_easy_setopt(e, CURLOPT_USERAGENT, m_strAgent.c_str()));
-  if (m_pHeaders) Check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, m_pHeaders));
+  if (m_bDirect) Check(Curl().easy_setopt(e, CURLOPT_PROXY, ""));
+  if (!m_strAgent.empty()) Check(Curl().easy_setopt(e, CURLOPT_USERAGENT, m_strAgent.c_str()));
+  if (m_pHeaders) Check(Curl().easy_setopt(e, CURLOPT_HTTPHEADER, m_pHeaders));
 
-  Check(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CInternetRequest::OnBody));
-  Check(curl_easy_setopt(e, CURLOPT_WRITEDATA, this));
-  Check(curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CInternetRequest::OnHeader));
-  Check(curl_easy_setopt(e, CURLOPT_HEADERDATA, this));
-  Check(curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &CInternetRequest::OnSocket));
-  Check(curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, this));
-  Check(curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &CInternetRequest::OnPrereq));
-  Check(curl_easy_setopt(e, CURLOPT_PREREQDATA, this));
+  Check(Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &CInternetRequest::OnBody));
+  Check(Curl().easy_setopt(e, CURLOPT_WRITEDATA, this));
+  Check(Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &CInternetRequest::OnHeader));
+  Check(Curl().easy_setopt(e, CURLOPT_HEADERDATA, this));
+  Check(Curl().easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &CInternetRequest::OnSocket));
+  Check(Curl().easy_setopt(e, CURLOPT_SOCKOPTDATA, this));
+  Check(Curl().easy_setopt(e, CURLOPT_PREREQFUNCTION, &CInternetRequest::OnPrereq));
+  Check(Curl().easy_setopt(e, CURLOPT_PREREQDATA, this));
   // The debug hook is the one place libcurl says the request went out. It only runs in verbose
   // mode; with a hook set, verbose mode prints nothing, and the hook keeps nothing it is shown
   // (the request line carries the URL).
-  Check(curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &CInternetRequest::OnDebug));
-  Check(curl_easy_setopt(e, CURLOPT_DEBUGDATA, this));
-  Check(curl_easy_setopt(e, CURLOPT_VERBOSE, 1L));
+  Check(Curl().easy_setopt(e, CURLOPT_DEBUGFUNCTION, &CInternetRequest::OnDebug));
+  Check(Curl().easy_setopt(e, CURLOPT_DEBUGDATA, this));
+  Check(Curl().easy_setopt(e, CURLOPT_VERBOSE, 1L));
   return bOk;
 }
 
 DWORD CInternetRequest::Open(const std::string& strUrl, const std::vector<std::string>& headers) {
   m_lastActivity = Clock::now();
   if (!Configure(strUrl, headers)) return m_dwFailure = ERROR_INTERNET_INTERNAL_ERROR;
-  if (curl_multi_add_handle(m_pMulti, m_pEasy) != CURLM_OK)
+  if (Curl().multi_add_handle(m_pMulti, m_pEasy) != CURLM_OK)
     return m_dwFailure = ERROR_INTERNET_INTERNAL_ERROR;
   m_bInMulti = true;
   return Pump(&CInternetRequest::HeadersArrived);
@@ -137,7 +138,7 @@ DWORD CInternetRequest::Read(BYTE* pBuffer, size_t cbToRead, size_t* pcbRead) {
   if (m_bPaused) {
     m_bPaused = false;
     // Delivers the chunk refused when pausing, through OnBody, before it returns.
-    curl_easy_pause(m_pEasy, CURLPAUSE_CONT);
+    Curl().easy_pause(m_pEasy, CURLPAUSE_CONT);
   }
   DWORD dwError = Pump(&CInternetRequest::BufferFilled);
   size_t cbGot = cbToRead - m_cbRoom;
@@ -165,7 +166,7 @@ bool CInternetRequest::SetTimeout(DWORD dwOption, DWORD dwMilliseconds) {
 
 void CInternetRequest::Cancel() {
   m_bCancelled = true;
-  if (m_pMulti) curl_multi_wakeup(m_pMulti);
+  if (m_pMulti) Curl().multi_wakeup(m_pMulti);
 }
 
 DWORD CInternetRequest::Pump(bool (CInternetRequest::*pGoal)() const) {
@@ -173,7 +174,7 @@ DWORD CInternetRequest::Pump(bool (CInternetRequest::*pGoal)() const) {
   for (;;) {
     if (m_bCancelled) return m_dwFailure = ERROR_INTERNET_OPERATION_CANCELLED;
     int nRunning = 0;
-    if (curl_multi_perform(m_pMulti, &nRunning) != CURLM_OK)
+    if (Curl().multi_perform(m_pMulti, &nRunning) != CURLM_OK)
       return m_dwFailure = ERROR_INTERNET_INTERNAL_ERROR;
     CollectResult();
     if ((this->*pGoal)()) return ERROR_SUCCESS;
@@ -191,14 +192,14 @@ DWORD CInternetRequest::Pump(bool (CInternetRequest::*pGoal)() const) {
     int nWaitMs = TimeLeft(Clock::now(), &dwTimeout);
     if (dwTimeout != ERROR_SUCCESS) return m_dwFailure = dwTimeout;
     // Returns early for socket activity, for libcurl's own timers and for Cancel's wake-up.
-    if (curl_multi_poll(m_pMulti, nullptr, 0, nWaitMs, nullptr) != CURLM_OK)
+    if (Curl().multi_poll(m_pMulti, nullptr, 0, nWaitMs, nullptr) != CURLM_OK)
       return m_dwFailure = ERROR_INTERNET_INTERNAL_ERROR;
   }
 }
 
 void CInternetRequest::CollectResult() {
   int nQueued = 0;
-  while (CURLMsg* pMessage = curl_multi_info_read(m_pMulti, &nQueued)) {
+  while (CURLMsg* pMessage = Curl().multi_info_read(m_pMulti, &nQueued)) {
     if (pMessage->msg != CURLMSG_DONE) continue;
     m_bFinished = true;
     m_result = pMessage->data.result;
@@ -261,7 +262,7 @@ size_t CInternetRequest::OnHeader(char* pData, size_t cbItem, size_t nItems, voi
     // The end of one response's headers. Informational answers and redirects that libcurl
     // follows are not the response the caller waits for.
     long nStatus = 0;
-    curl_easy_getinfo(self->m_pEasy, CURLINFO_RESPONSE_CODE, &nStatus);
+    Curl().easy_getinfo(self->m_pEasy, CURLINFO_RESPONSE_CODE, &nStatus);
     bool bRedirect = nStatus / 100 == 3 && self->m_bLocation;
     self->m_bRedirected = self->m_bRedirected || bRedirect;
     if (nStatus >= 200 && !bRedirect) self->m_bHeaders = true;
