@@ -350,6 +350,16 @@ int main(int argc, char** argv) {
                   median(pszOurs, &SFigures::dOnloadMs) / median(pszRef, &SFigures::dOnloadMs),
                   median(pszOurs, &SFigures::dGameOnloadMs) / median(pszRef, &SFigures::dGameOnloadMs),
                   median(pszOurs, &SFigures::dPssMb) - median(pszRef, &SFigures::dPssMb));
+      // The same ratios taken round by round (a round's sides follow each other, so a busy spell
+      // tends to slow them alike), then their median.
+      std::vector<double> shown, onload;
+      const std::vector<SFigures>& ours = figures[pszOurs];
+      const std::vector<SFigures>& refs = figures[pszRef];
+      for (size_t i = 0; i < std::min(ours.size(), refs.size()); ++i) {
+        shown.push_back(ours[i].dShownMs / refs[i].dShownMs);
+        onload.push_back(ours[i].dOnloadMs / refs[i].dOnloadMs);
+      }
+      std::printf("  %-14s   %-13s within rounds: shown %.2f  onload %.2f\n", "", "", Median(shown), Median(onload));
     }
   }
   // The targets are the program's; until it can be measured, the runtime side (the same
