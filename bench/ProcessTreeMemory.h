@@ -21,20 +21,25 @@ inline long PssKb(long nPid) {
   return 0;
 }
 
-// Children are listed per thread: a process started from another thread than the main one
-// is found only there.
-inline long TreePssKb(long nPid) {
-  long nTotal = PssKb(nPid);
+// Each child of a process. Children are listed per thread: a process started from another
+// thread than the main one is found only there.
+template <typename F>
+void ForEachChild(long nPid, F visit) {
   const std::string taskDir = "/proc/" + std::to_string(nPid) + "/task";
   DIR* pDir = opendir(taskDir.c_str());
-  if (!pDir) return nTotal;
+  if (!pDir) return;
   while (dirent* pEntry = readdir(pDir)) {
     if (pEntry->d_name[0] == '.') continue;
     std::ifstream in(taskDir + "/" + pEntry->d_name + "/children");
     long nChild = 0;
-    while (in >> nChild) nTotal += TreePssKb(nChild);
+    while (in >> nChild) visit(nChild);
   }
   closedir(pDir);
+}
+
+inline long TreePssKb(long nPid) {
+  long nTotal = PssKb(nPid);
+  ForEachChild(nPid, [&](long nChild) { nTotal += TreePssKb(nChild); });
   return nTotal;
 }
 
@@ -58,16 +63,7 @@ inline void PrintTreePss(long nPid, int nDepth = 0) {
   }
   std::printf("    %*s%-20s Pss %7ld kB  anon %7ld  file %7ld  shmem %7ld\n", nDepth * 2, "", strName.c_str(), nPss,
               nAnon, nFile, nShmem);
-  const std::string taskDir = "/proc/" + std::to_string(nPid) + "/task";
-  DIR* pDir = opendir(taskDir.c_str());
-  if (!pDir) return;
-  while (dirent* pEntry = readdir(pDir)) {
-    if (pEntry->d_name[0] == '.') continue;
-    std::ifstream children(taskDir + "/" + pEntry->d_name + "/children");
-    long nChild = 0;
-    while (children >> nChild) PrintTreePss(nChild, nDepth + 1);
-  }
-  closedir(pDir);
+  ForEachChild(nPid, [&](long nChild) { PrintTreePss(nChild, nDepth + 1); });
 }
 
 // The process's largest mappings by Pss, those of one file (or one kind of anonymous memory:

@@ -115,9 +115,6 @@ std::shared_ptr<T> Lookup(HINTERNET hInternet) {
   return pTyped;
 }
 
-// libcurl loaded and set up, once, before any handle exists (CurlLibrary.h).
-bool InitialiseCurl() { return LoadCurl() != nullptr; }
-
 // UTF-8 for nCount characters of wide text (-1: up to its NUL). False for text that does not
 // convert.
 bool ToUtf8(LPCWSTR pszText, int nCount, std::string* pstrOut) {
@@ -190,7 +187,8 @@ HINTERNET InternetOpenW(LPCWSTR lpszAgent, DWORD dwAccessType, LPCWSTR lpszProxy
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (!InitialiseCurl()) {
+  // libcurl loaded and set up, once, before any handle exists.
+  if (!LoadCurl()) {
     SetLastError(ERROR_INTERNET_INTERNAL_ERROR);
     return nullptr;
   }
