@@ -18,11 +18,10 @@ int Field(const std::string& strText, const std::string& strLabel) {
 
 std::string Id(unsigned long nWindow) { return std::to_string(nWindow); }
 
-}  // namespace
-
-std::string CXDisplay::Run(const std::string& strCommand) {
+// Standard output of a shell command line, as it is given.
+std::string Output(const std::string& strCommandLine) {
   std::string strOut;
-  FILE* pPipe = popen((strCommand + " 2>/dev/null").c_str(), "r");
+  FILE* pPipe = popen(strCommandLine.c_str(), "r");
   if (!pPipe) return strOut;
   char buffer[4096];
   size_t n = 0;
@@ -31,12 +30,28 @@ std::string CXDisplay::Run(const std::string& strCommand) {
   return strOut;
 }
 
+}  // namespace
+
+std::string CXDisplay::Run(const std::string& strCommand) { return Output(strCommand + " 2>/dev/null"); }
+
 std::vector<unsigned long> CXDisplay::FindByClass(const std::string& strClass) {
   // xdotool matches a regular expression: anchored, with the class's "#" and "_" as they are.
+  // A window that goes away while xdotool walks the tree (a message box just answered) ends
+  // the search with an X error and no output at all, as if nothing matched: look again then.
+  const std::string strCommand = "xdotool search --classname '^" + strClass + "$' 2>&1";
+  std::string strOut;
+  for (int nTry = 0; nTry < 100; ++nTry) {
+    strOut = Output(strCommand);
+    if (strOut.find("X Error") == std::string::npos) break;
+  }
   std::vector<unsigned long> windows;
-  std::istringstream lines(Run("xdotool search --classname '^" + strClass + "$'"));
-  unsigned long nWindow = 0;
-  while (lines >> nWindow) windows.push_back(nWindow);
+  std::istringstream lines(strOut);
+  std::string strLine;
+  while (std::getline(lines, strLine)) {
+    char* pEnd = nullptr;
+    const unsigned long nWindow = std::strtoul(strLine.c_str(), &pEnd, 10);
+    if (nWindow != 0 && pEnd != strLine.c_str() && *pEnd == '\0') windows.push_back(nWindow);
+  }
   return windows;
 }
 
