@@ -70,8 +70,7 @@ void BuildWidgets(HWND hWnd, const CREATESTRUCTW& cs) {
     gtk_window_set_transient_for(GTK_WINDOW(hWnd->window), GTK_WINDOW(hWnd->owner->window));
   gtk_window_set_default_size(GTK_WINDOW(hWnd->window), std::max(cs.cx, 1), std::max(cs.cy, 1));
   if (cs.x != CW_USEDEFAULT) gtk_window_move(GTK_WINDOW(hWnd->window), cs.x, cs.y);
-  HICON hIcon = hWnd->pClass->hIcon ? hWnd->pClass->hIcon : hWnd->pClass->hIconSm;
-  if (GdkPixbuf* pIcon = Win32IconPixbuf(hIcon)) gtk_window_set_icon(GTK_WINDOW(hWnd->window), pIcon);
+  if (hWnd->pClass->hIcon || hWnd->pClass->hIconSm) Win32UpdateIcon(hWnd);
 }
 
 void DestroyNow(HWND hWnd);

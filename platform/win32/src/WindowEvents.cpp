@@ -262,6 +262,7 @@ gboolean OnMap(GtkWidget*, GdkEvent*, gpointer pData) {
   auto hWnd = static_cast<HWND>(pData);
   if (!IsWindow(hWnd)) return FALSE;
   hWnd->mapped = true;
+  Win32IconShown(hWnd);
   const bool bFramed = UpdateFrame(hWnd);
   if (!bFramed || !ApplyPendingOuterSize(hWnd)) Win32ReportGeometry(hWnd);
   return FALSE;

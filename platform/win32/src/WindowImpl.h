@@ -69,6 +69,8 @@ struct HWND__ {
   HWND lastFocus = nullptr;  // the focus inside this top-level when it was last active
   HICON iconBig = nullptr;
   HICON iconSmall = nullptr;
+  // An icon given before the window was first shown, put on it once it is on the screen.
+  bool iconPending = false;
 
   // The paint under way (between the draw signal's start and end).
   cairo_t* paintCr = nullptr;
@@ -137,6 +139,11 @@ void Win32KillWindowTimers(HWND hWnd);                              // Timer.cpp
 void Win32DropWindowHotKeys(HWND hWnd);                             // HotKey.cpp
 void Win32DropWindowTrayIcons(HWND hWnd);                           // Tray.cpp
 GdkPixbuf* Win32IconPixbuf(HICON hIcon);                            // Icon.cpp
+// Puts the icon a desktop shows on a top-level window now, or, before the window was first
+// shown, once it is on the screen (WindowProc.cpp).
+void Win32UpdateIcon(HWND hWnd);
+// The window has been mapped: a pending icon follows after its first paint (WindowProc.cpp).
+void Win32IconShown(HWND hWnd);
 GdkCursorType Win32CursorType(HCURSOR hCursor);                     // Icon.cpp
 // Timers keep their own WM_TIMER messages from piling up; the queue tells them one was taken.
 void Win32TimerMessageTaken(HWND hWnd, UINT_PTR id);                 // Timer.cpp

@@ -18,12 +18,14 @@ LRESULT SetIcon(HWND hWnd, WPARAM wParam, HICON hIcon) {
   HICON& slot = wParam == ICON_SMALL ? hWnd->iconSmall : hWnd->iconBig;
   HICON hOld = slot;
   slot = hIcon;
-  if (hWnd->window) {
-    // The big icon is the one a desktop shows; the small one stands in when there is no big.
-    HICON hShown = hWnd->iconBig ? hWnd->iconBig : hWnd->iconSmall;
-    gtk_window_set_icon(GTK_WINDOW(hWnd->window), Win32IconPixbuf(hShown));
-  }
+  Win32UpdateIcon(hWnd);
   return reinterpret_cast<LRESULT>(hOld);
+}
+
+gboolean ApplyIconLater(gpointer pData) {
+  auto hWnd = static_cast<HWND>(pData);
+  if (IsWindow(hWnd) && hWnd->iconPending) Win32UpdateIcon(hWnd);
+  return G_SOURCE_REMOVE;
 }
 
 void ReportMoveAndSize(HWND hWnd, const WINDOWPOS* pPos) {
@@ -65,6 +67,28 @@ bool ValidIndex(HWND hWnd, int nIndex, size_t cb) {
 }
 
 }  // namespace
+
+void Win32UpdateIcon(HWND hWnd) {
+  if (!hWnd->window) return;
+  if (!gtk_widget_get_realized(hWnd->window)) {
+    // Setting an icon on the X window makes the first cairo surface of the process, whose
+    // set-up would hold up the window's first appearance by 10-15 ms; the desktop gets the
+    // icon right after the window's first paint instead.
+    hWnd->iconPending = true;
+    return;
+  }
+  if (hWnd->iconPending && !gtk_widget_get_mapped(hWnd->window)) return;  // at the map
+  hWnd->iconPending = false;
+  // The big icon is the one a desktop shows; the small one stands in when there is no big,
+  // and the class's icons when the window has neither.
+  HICON hShown = hWnd->iconBig ? hWnd->iconBig : hWnd->iconSmall;
+  if (!hShown && hWnd->pClass) hShown = hWnd->pClass->hIcon ? hWnd->pClass->hIcon : hWnd->pClass->hIconSm;
+  gtk_window_set_icon(GTK_WINDOW(hWnd->window), Win32IconPixbuf(hShown));
+}
+
+void Win32IconShown(HWND hWnd) {
+  if (hWnd->iconPending) g_idle_add_full(G_PRIORITY_LOW, ApplyIconLater, hWnd, nullptr);
+}
 
 LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (!Win32CheckWindow(hWnd)) return 0;

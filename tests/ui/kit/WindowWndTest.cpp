@@ -224,9 +224,13 @@ TEST_F(WindowWnd, SetIconShowsTheProgramIconAndAMissingOneChangesNothing) {
   wnd.ShowWindow();
   const std::string id = WaitForXWindow("ZQKitTest_Wnd");
   ASSERT_FALSE(id.empty());
-  const std::string icon = Output("xprop -id " + id + " -notype _NET_WM_ICON");
-  // The program icon is 128 x 128; a window without it gets the desktop's generic one.
-  EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon.substr(0, 200);
+  // The program icon is 128 x 128; a window without it gets the desktop's generic one. It
+  // reaches the X window right after the window's first paint.
+  std::string icon;
+  EXPECT_TRUE(PumpUntil([&] {
+    icon = Output("xprop -id " + id + " -notype _NET_WM_ICON");
+    return icon.find("Icon (128 x 128)") != std::string::npos;
+  })) << icon.substr(0, 200);
   (void)hWnd;
 }
 
