@@ -8,6 +8,7 @@
 #include "kit/UIAttribute.h"
 #include "kit/UIContainer.h"
 #include "kit/UIControl.h"
+#include "win32/WindowGlue.h"
 #include "win32/strings.h"
 
 namespace DuiLib {
@@ -57,6 +58,8 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
   if (m_pRoot == nullptr) return false;
   InitControls(m_pRoot, nullptr);
   m_bUpdateNeeded = true;
+  // The window is not on the screen yet: its background decodes meanwhile.
+  PrefetchBackgrounds(GetRenderCache(), m_pRoot, Win32WindowScale(m_hWndPaint));
   return true;
 }
 

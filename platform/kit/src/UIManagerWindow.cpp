@@ -185,7 +185,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_SHOWWINDOW:
       // A hidden window paints nothing: its decoded images (a skin's background alone is a few
       // megabytes) are decoded again when it next paints.
-      if (wParam == FALSE) RemoveAllImages();
+      // A hidden window lets its images go; shown again, it decodes its background ahead.
+      if (wParam == FALSE)
+        RemoveAllImages();
+      else
+        PrefetchBackgrounds(GetRenderCache(), m_pRoot, Win32WindowScale(m_hWndPaint));
       break;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) {

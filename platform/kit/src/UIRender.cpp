@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <cwctype>
+#include <system_error>
 
+#include "kit/UIContainer.h"
 #include "kit/UIControl.h"
 #include "kit/UIManager.h"
 
@@ -38,6 +40,10 @@ std::wstring CacheKey(LPCTSTR pstrName) {
 }
 
 LONG Min(LONG a, LONG b) { return a < b ? a : b; }
+
+// A compressed image this large takes 10 ms or more to decode (the login window's 1496x775
+// background about 20): worth a thread of its own. Smaller ones decode at the paint.
+constexpr size_t kPrefetchBytes = 64 * 1024;
 
 // "imgs/frame.png" -> "imgs/frame@2x.png"; empty for a name without ".png".
 std::wstring DoubleName(LPCTSTR pstrName) {
@@ -81,6 +87,11 @@ void CRenderCache::Clear() {
     if (kv.second.pSurface != nullptr) cairo_surface_destroy(kv.second.pSurface);
   }
   m_images.clear();
+  // A decode under way is waited for: its thread must not outlive what it reads.
+  for (auto& kv : m_pending) {
+    if (cairo_surface_t* pSurface = kv.second.get()) cairo_surface_destroy(pSurface);
+  }
+  m_pending.clear();
 }
 
 cairo_surface_t* CRenderCache::DecodePng(const std::vector<BYTE>& data) {
@@ -114,6 +125,18 @@ cairo_surface_t* CRenderCache::DecodePng(const std::vector<BYTE>& data) {
   return pSurface;
 }
 
+cairo_surface_t* CRenderCache::DecodeResource(const std::wstring& sResource) {
+  auto it = m_pending.find(CacheKey(sResource.c_str()));
+  if (it != m_pending.end()) {
+    cairo_surface_t* pSurface = it->second.get();
+    m_pending.erase(it);
+    return pSurface;
+  }
+  std::vector<BYTE> data;
+  if (!CPaintManagerUI::LoadResourceData(sResource.c_str(), data)) return nullptr;
+  return DecodePng(data);
+}
+
 const CRenderCache::TImage* CRenderCache::GetImage(LPCTSTR pstrName, int nScale) {
   if (pstrName == nullptr || *pstrName == L'\0') return nullptr;
   const bool bDouble = nScale >= 2;
@@ -121,9 +144,8 @@ const CRenderCache::TImage* CRenderCache::GetImage(LPCTSTR pstrName, int nScale)
   auto it = m_images.find(sKey);
   if (it == m_images.end()) {
     TImage image;
-    std::vector<BYTE> data;
     const std::wstring sDouble = bDouble ? DoubleName(pstrName) : std::wstring();
-    if (!sDouble.empty() && CPaintManagerUI::LoadResourceData(sDouble.c_str(), data)) image.pSurface = DecodePng(data);
+    if (!sDouble.empty()) image.pSurface = DecodeResource(sDouble);
     if (image.pSurface != nullptr) {
       cairo_surface_set_device_scale(image.pSurface, 2.0, 2.0);
       image.nWidth = (cairo_image_surface_get_width(image.pSurface) + 1) / 2;
@@ -135,7 +157,7 @@ const CRenderCache::TImage* CRenderCache::GetImage(LPCTSTR pstrName, int nScale)
       image = *pPlain;
       cairo_surface_reference(image.pSurface);
     } else {
-      if (CPaintManagerUI::LoadResourceData(pstrName, data)) image.pSurface = DecodePng(data);
+      image.pSurface = DecodeResource(pstrName);
       if (image.pSurface != nullptr) {
         image.nWidth = cairo_image_surface_get_width(image.pSurface);
         image.nHeight = cairo_image_surface_get_height(image.pSurface);
@@ -144,6 +166,35 @@ const CRenderCache::TImage* CRenderCache::GetImage(LPCTSTR pstrName, int nScale)
     it = m_images.emplace(sKey, image).first;
   }
   return it->second.pSurface != nullptr ? &it->second : nullptr;
+}
+
+void CRenderCache::Prefetch(LPCTSTR pstrName, int nScale) {
+  if (pstrName == nullptr || *pstrName == L'\0') return;
+  const bool bDouble = nScale >= 2;
+  if (m_images.count(CacheKey(pstrName) + (bDouble ? L"@2x" : L"")) != 0) return;
+  // The resource GetImage will take: the image drawn for the scale when there is one.
+  std::vector<BYTE> data;
+  std::wstring sResource = bDouble ? DoubleName(pstrName) : std::wstring();
+  if (sResource.empty() || !CPaintManagerUI::LoadResourceData(sResource.c_str(), data)) {
+    sResource = pstrName;
+    if (!CPaintManagerUI::LoadResourceData(pstrName, data)) return;
+  }
+  const std::wstring sResourceKey = CacheKey(sResource.c_str());
+  if (data.size() < kPrefetchBytes || m_pending.count(sResourceKey) != 0) return;
+  try {
+    m_pending.emplace(sResourceKey, std::async(std::launch::async, [bytes = std::move(data)] { return DecodePng(bytes); }));
+  } catch (const std::system_error&) {
+    // No thread to be had: GetImage decodes the image itself when it is first drawn.
+  }
+}
+
+void PrefetchBackgrounds(CRenderCache& cache, CControlUI* pRoot, int nScale) {
+  if (pRoot == nullptr) return;
+  TImageInfo info;
+  if (ParseImageString(pRoot->GetBkImage(), info)) cache.Prefetch(info.sFile, nScale);
+  auto* pContainer = static_cast<CContainerUI*>(pRoot->GetInterface(L"Container"));
+  if (pContainer == nullptr) return;
+  for (int i = 0; i < pContainer->GetCount(); ++i) PrefetchBackgrounds(cache, pContainer->GetItemAt(i), nScale);
 }
 
 // --- CRenderContext -------------------------------------------------------------------------

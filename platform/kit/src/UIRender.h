@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,14 +41,27 @@ class CRenderCache {
   // nScale pixels per point (2 and more), "name@2x.png" beside "name.png" is taken when the
   // archive has it; its size in points is half its pixels.
   const TImage* GetImage(LPCTSTR pstrName, int nScale = 1);
+  // Starts decoding a large image (a window's background) on a thread of its own, so that
+  // GetImage finds it decoded or nearly so; small ones, and any already decoded or under way,
+  // are left to GetImage.
+  void Prefetch(LPCTSTR pstrName, int nScale = 1);
   void Clear();
 
   // Decodes PNG bytes; null on failure. The caller owns the surface.
   static cairo_surface_t* DecodePng(const std::vector<BYTE>& data);
 
  private:
+  // The surface of one resource: its decode under way is waited for, else it is read and
+  // decoded now. Null when missing or not a PNG; the caller owns the surface.
+  cairo_surface_t* DecodeResource(const std::wstring& sResource);
+
   std::map<std::wstring, TImage> m_images;
+  std::map<std::wstring, std::future<cairo_surface_t*>> m_pending;  // by resource key
 };
+
+// Starts decoding the large background images of a tree of controls (CRenderCache::Prefetch)
+// for a window painted at nScale, before its first paint needs them.
+void PrefetchBackgrounds(CRenderCache& cache, CControlUI* pRoot, int nScale);
 
 class CRenderContext {
  public:

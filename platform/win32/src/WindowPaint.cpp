@@ -1,5 +1,7 @@
 // WM_PAINT over GTK's draw signal, and the glue other layers use to paint and to reach a
 // window's widgets (win32/WindowGlue.h).
+#include <algorithm>
+
 #include "WindowArea.h"
 #include "WindowImpl.h"
 #include "win32/Utf8.h"
@@ -93,6 +95,13 @@ GtkWindow* Win32WindowGtkWindow(HWND hWnd) {
 
 void Win32WindowSetFillWidget(HWND hWnd, GtkWidget* pWidget) {
   if (Win32HoldWindow(hWnd) && hWnd->area) Win32AreaSetFill(hWnd->area, pWidget);
+}
+
+int Win32WindowScale(HWND hWnd) {
+  if (!Win32HoldWindow(hWnd)) return 1;
+  HWND hTop = Win32TopLevelOf(hWnd);
+  GtkWidget* pWidget = hTop && hTop->window ? hTop->window : hWnd->area;
+  return pWidget ? std::max(1, gtk_widget_get_scale_factor(pWidget)) : 1;
 }
 
 void Win32WindowSetToolTip(HWND hWnd, LPCWSTR pszText) {

@@ -270,6 +270,22 @@ TEST_F(RenderFixture, MissingImagesDrawNothingAndBadBuffersAreRefused) {
   EXPECT_FALSE(empty.RenderTo(canvas.bytes.data(), 10, 10, 40));
 }
 
+// The login window's background is large enough to be decoded on a thread of its own from
+// the moment the skin is attached; the paint waits for that decode and draws exactly what a
+// decode at the paint draws, also when the images were let go while it was under way.
+TEST_F(RenderFixture, ABackgroundDecodedAheadPaintsAsOneDecodedAtThePaint) {
+  ASSERT_TRUE(Build(L"login.xml"));
+  const Canvas ahead = Render(1496, 775);
+
+  CPaintManagerUI other;
+  ASSERT_TRUE(other.AttachDialog(CDialogBuilder::Create(L"login.xml", nullptr, &other)));
+  other.RemoveAllImages();
+  Canvas atPaint(1496, 775);
+  ASSERT_TRUE(other.RenderTo(atPaint.bytes.data(), 1496, 775, atPaint.stride()));
+  EXPECT_TRUE(ahead.bytes == atPaint.bytes);
+  EXPECT_NE(ahead.At(748, 700), 0u);  // the background is there at all
+}
+
 TEST_F(RenderFixture, MessageBoxPaintsItsFrameBarAndPlaqueButtons) {
   ASSERT_TRUE(Build(L"XML_MSG"));
   Canvas canvas = Render(400, 195);

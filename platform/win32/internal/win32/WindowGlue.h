@@ -35,6 +35,10 @@ void Win32WindowSetFillWidget(HWND hWnd, GtkWidget* pWidget);
 // The layer window a widget belongs to (its own or its nearest ancestor's); NULL for none.
 HWND Win32WindowFromWidget(GtkWidget* pWidget);
 
+// Device pixels per point the window is painted at (2 on a screen at scale 2); 1 for no
+// window. Known before the window is first shown.
+int Win32WindowScale(HWND hWnd);
+
 // The tooltip of a window's client area, shown after the desktop's hover delay while the
 // pointer rests in it; NULL or "" takes it away. A new text replaces a shown one.
 void Win32WindowSetToolTip(HWND hWnd, LPCWSTR pszText);
