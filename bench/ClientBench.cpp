@@ -107,8 +107,6 @@ class CBench {
         break;
       case EKind::Runtime:
         args = {m_strExeFolder + "bench_client", "--runtime-side", strLogin, "--acceleration", side.strPolicy};
-        // Acceleration needs the DMA-BUF renderer, which the runtime otherwise leaves off.
-        if (side.strPolicy == "always") env = {"WEBKIT_DISABLE_DMABUF_RENDERER=0"};
         break;
       case EKind::Bare:
         args = {m_strExeFolder + "zqgame-client-ref", strLogin, "--acceleration", side.strPolicy};

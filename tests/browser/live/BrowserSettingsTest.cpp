@@ -8,25 +8,16 @@ using namespace browsertest;
 
 namespace {
 
-enum class EExpect {
-  kExactly,       // the policy named
-  kEngineAnswer,  // what the engine makes of the policy named when a view asks for it
-  kEngineDefault  // the engine's own default
-};
-
 struct SAccelerationCase {
   const char* pszName;
   cef_webkit_acceleration_t eAsked;
   WebKitHardwareAccelerationPolicy eExpected;
-  EExpect eExpect = EExpect::kExactly;
+  bool bEngineDefault = false;  // expected: whatever the engine's own default is
 };
 
-// What the engine makes of a fresh settings object, with the policy asked of it when one is
-// given; asked only once GTK is up. Without accelerated compositing (the runtime leaves the
-// DMA-BUF renderer off unless the environment says otherwise) ALWAYS comes back as NEVER.
-WebKitHardwareAccelerationPolicy EnginePolicy(const WebKitHardwareAccelerationPolicy* pAsked) {
+// The engine's own default, whatever this version of it makes that; asked only once GTK is up.
+WebKitHardwareAccelerationPolicy EnginePolicy() {
   WebKitSettings* pSettings = webkit_settings_new();
-  if (pAsked) webkit_settings_set_hardware_acceleration_policy(pSettings, *pAsked);
   const WebKitHardwareAccelerationPolicy ePolicy = webkit_settings_get_hardware_acceleration_policy(pSettings);
   g_object_unref(pSettings);
   return ePolicy;
@@ -52,10 +43,8 @@ TEST_P(BrowserAcceleration, TheViewGetsThePolicyTheRecordAsks) {
   ASSERT_TRUE(PumpUntil([&] { return !client->browsers.empty(); }));
   CRuntimeBrowser* pBrowser = FindLiveBrowser(client->browsers[0]->GetIdentifier());
   ASSERT_NE(pBrowser, nullptr);
-  const WebKitHardwareAccelerationPolicy eWanted = c.eExpect == EExpect::kExactly ? c.eExpected
-                                                  : c.eExpect == EExpect::kEngineAnswer ? EnginePolicy(&c.eExpected)
-                                                                                          : EnginePolicy(nullptr);
-  EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(pBrowser->View())), eWanted);
+  EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(pBrowser->View())),
+            c.bEngineDefault ? EnginePolicy() : c.eExpected);
   DestroyWindow(client->browsers[0]->GetHost()->GetWindowHandle());
 }
 
@@ -64,10 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SAccelerationCase{"ZeroFilled", WEBKIT_ACCELERATION_RUNTIME_DEFAULT, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER},
         SAccelerationCase{"Never", WEBKIT_ACCELERATION_NEVER, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER},
-        SAccelerationCase{"Always", WEBKIT_ACCELERATION_ALWAYS, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS,
-                          EExpect::kEngineAnswer},
+        SAccelerationCase{"Always", WEBKIT_ACCELERATION_ALWAYS, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS},
         SAccelerationCase{"EngineDefault", WEBKIT_ACCELERATION_ENGINE_DEFAULT, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS,
-                          EExpect::kEngineDefault}),
+                          true}),
     [](const ::testing::TestParamInfo<SAccelerationCase>& info) { return std::string(info.param.pszName); });
 
 }  // namespace
