@@ -11,7 +11,7 @@
 //                    settings the browser control passes (ClientBenchRuntime.cpp)
 //   runtime-never    the same, hardware acceleration NEVER
 //   runtime-always   the same, hardware acceleration ALWAYS (the engine's own default)
-//   bare-never       zqgame-client-ref, hardware acceleration NEVER, no DMA-BUF renderer
+//   bare-never       zqgame-client-ref, hardware acceleration NEVER
 //   bare-default     zqgame-client-ref, the engine's default
 //   chromium         chromium --app=URL with a fresh profile
 // Each run: process start to the side's window mapped and to the login page's onload, the
@@ -110,10 +110,6 @@ class CBench {
         break;
       case EKind::Bare:
         args = {m_strExeFolder + "zqgame-client-ref", strLogin, "--acceleration", side.strPolicy};
-        // The floor with the runtime's own engine settings: drawing without the GPU, the
-        // runtime also leaves the DMA-BUF renderer off (its EGL set-up would cost the bare
-        // window the same 25-40 ms).
-        if (side.strPolicy == "never") env = {"WEBKIT_DISABLE_DMABUF_RENDERER=1"};
         break;
       case EKind::Chromium:
         // A fresh profile; nothing but the bench's server reachable (the proxy and resolver

@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "EngineEnvironment.h"
 #include "PrewarmView.h"
 #include "RuntimeReport.h"
 #include "RuntimeState.h"
@@ -49,9 +48,6 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
   CefRefPtr<CefCommandLine> commandLine = BrowserCommandLine(settings);
   if (application) application->OnBeforeCommandLineProcessing(CefString(), commandLine);
   state.SetGlobalCommandLine(*commandLine);
-
-  // Already settled by CefExecuteProcess in a program that calls it first.
-  SettleEngineEnvironment();
 
   // WebKit needs GTK, and GTK a display; without one the runtime stays down.
   if (!Win32EnsureGtk()) return false;

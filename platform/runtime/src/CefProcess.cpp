@@ -2,7 +2,6 @@
 // on past it.
 #include "runtime/cef_app.h"
 
-#include "EngineEnvironment.h"
 #include "RuntimeState.h"
 #include "ScriptContexts.h"
 #include "win32/kernel.h"
@@ -11,9 +10,6 @@ int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application,
                       void* windows_sandbox_info) {
   (void)args;
   (void)windows_sandbox_info;
-  // Every role starts here, before the program has made a thread that could read the
-  // environment while it changes.
-  SettleEngineEnvironment();
 
   CefRefPtr<CefCommandLine> commandLine = CefCommandLine::CreateCommandLine();
   commandLine->InitFromString(CefString(GetCommandLineW()));

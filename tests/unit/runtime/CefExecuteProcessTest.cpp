@@ -144,24 +144,4 @@ TEST(ExecuteProcess, BrowserProcessWithoutTypeSwitchGetsMinusOne) {
   EXPECT_EQ(CefExecuteProcess(CefMainArgs(), nullptr, nullptr), -1);
 }
 
-// The engine's renderer choice is settled before any thread exists: off unless the user chose.
-TEST(ExecuteProcess, TheDmaBufRendererIsOffUnlessTheUserChose) {
-  constexpr char kName[] = "WEBKIT_DISABLE_DMABUF_RENDERER";
-  const char* pszBefore = std::getenv(kName);
-  const std::string strBefore = pszBefore ? pszBefore : "";
-  for (const char* pszUser : {static_cast<const char*>(nullptr), "0", "1"}) {
-    if (pszUser)
-      setenv(kName, pszUser, 1);
-    else
-      unsetenv(kName);
-    EXPECT_EQ(CefExecuteProcess(CefMainArgs(), nullptr, nullptr), -1);
-    const char* pszNow = std::getenv(kName);
-    EXPECT_STREQ(pszNow, pszUser ? pszUser : "1") << (pszUser ? pszUser : "(unset)");
-  }
-  if (pszBefore)
-    setenv(kName, strBefore.c_str(), 1);
-  else
-    unsetenv(kName);
-}
-
 }  // namespace
