@@ -163,9 +163,11 @@ class CBench {
     // same size, so that each side draws and keeps the same number of pixels.
     if (!bProgram && !MaximiseWindow(map.window, why)) return fail(why);
     if (!WaitFor(started, "raf", &report)) return fail("the game page did not report its frames");
-    // The page that drew its frames reported its onload last (see LatestReport).
+    // The copy the player sees: the login window's hidden browser may load the game page too,
+    // and finish after the main window's copy.
     SPageReport onload;
-    if (!m_server.LatestReport("game-onload", &onload)) return fail("the game page did not report its onload");
+    if (!m_server.LatestReport("game-onload", "visible", "1", &onload))
+      return fail("no visible game page reported its onload");
     out.dGameOnloadMs = Ms(begin, onload.at);
     out.dPssMb = static_cast<double>(TreePssKb(nRoot)) / 1024.0;
     if (m_bPssDetail) {
@@ -399,12 +401,12 @@ int main(int argc, char** argv) {
                 median(pszSide, &SFigures::dStallMs), dWorst, yes(dWorst <= 50));
   }
   // A single slow round shows here; the medians above hide it.
-  std::printf("\nrounds (shown/onload ms, stall ms where measured):\n");
+  std::printf("\nrounds (shown/onload/game onload ms, stall ms where measured):\n");
   for (const SSide& side : sides) {
     if (figures[side.strName].empty()) continue;
     std::printf("  %-16s", side.strName.c_str());
     for (const SFigures& f : figures[side.strName]) {
-      std::printf(" %.0f/%.0f", f.dShownMs, f.dOnloadMs);
+      std::printf(" %.0f/%.0f/%.0f", f.dShownMs, f.dOnloadMs, f.dGameOnloadMs);
       if (f.dStallMs >= 0) std::printf(" (%.0f)", f.dStallMs);
     }
     std::printf("\n");

@@ -76,7 +76,9 @@ function stall() {
   }, @STALL_MS@);
 }
 window.addEventListener('load', function () {
-  report('game-onload');
+  // A hidden copy (the login window's browser, which may run the play entry before it steps
+  // back) is not what the player waits for.
+  report('game-onload', 'visible=' + (document.visibilityState === 'visible' ? 1 : 0));
   setTimeout(function () {
     var start = 0, last = 0, frames = 0, gap = 0;
     function frame(t) {

@@ -94,12 +94,19 @@ bool CClientBenchServer::WaitReport(const std::string& what, BenchClock::time_po
   return true;
 }
 
-bool CClientBenchServer::LatestReport(const std::string& what, SPageReport* pReport) const {
+bool CClientBenchServer::LatestReport(const std::string& what, const std::string& strField,
+                                      const std::string& strValue, SPageReport* pReport) const {
   std::lock_guard<std::mutex> lock(m_lock);
   auto it = m_reports.find(what);
-  if (it == m_reports.end() || it->second.empty()) return false;
-  *pReport = it->second.back();
-  return true;
+  if (it == m_reports.end()) return false;
+  for (auto report = it->second.rbegin(); report != it->second.rend(); ++report) {
+    auto field = report->fields.find(strField);
+    if (field != report->fields.end() && field->second == strValue) {
+      *pReport = *report;
+      return true;
+    }
+  }
+  return false;
 }
 
 int CClientBenchServer::HeartbeatsReceived() const {

@@ -43,10 +43,11 @@ class CClientBenchServer {
   void BeginRun(EHeartbeatService eHeartbeat);
   // Waits until a page reported what (or the deadline passed); the first such report.
   bool WaitReport(const std::string& what, BenchClock::time_point deadline, SPageReport* pReport);
-  // The last report of what so far; false when there is none. The program's login window
-  // has the game page commit in its own browser before it hands the address to the main
-  // window, so that copy may report its onload first.
-  bool LatestReport(const std::string& what, SPageReport* pReport) const;
+  // The latest report of this kind whose field has the value (the program's login window
+  // may run the game page in its own hidden browser too: "visible" tells the copies apart);
+  // false when none has.
+  bool LatestReport(const std::string& what, const std::string& strField, const std::string& strValue,
+                    SPageReport* pReport) const;
   int HeartbeatsReceived() const;
   // The paths asked for in this run, in order, for a failure's details.
   std::string RequestLog() const;
