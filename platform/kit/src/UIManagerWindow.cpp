@@ -184,8 +184,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     }
     case WM_SHOWWINDOW:
       // A hidden window paints nothing: its decoded images (a skin's background alone is a few
-      // megabytes) are decoded again when it next paints.
-      // A hidden window lets its images go; shown again, it decodes its background ahead.
+      // megabytes) go, and are decoded again when it is next shown, the background ahead of
+      // the paint.
       if (wParam == FALSE)
         RemoveAllImages();
       else

@@ -87,7 +87,7 @@ void CRenderCache::Clear() {
     if (kv.second.pSurface != nullptr) cairo_surface_destroy(kv.second.pSurface);
   }
   m_images.clear();
-  // A decode under way is waited for: its thread must not outlive what it reads.
+  // A decode under way is waited for, so that its thread ends here and its surface is freed.
   for (auto& kv : m_pending) {
     if (cairo_surface_t* pSurface = kv.second.get()) cairo_surface_destroy(pSurface);
   }
