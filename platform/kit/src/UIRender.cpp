@@ -1,5 +1,6 @@
 #include "UIRender.h"
 
+#include <chrono>
 #include <cstring>
 #include <cwctype>
 #include <system_error>
@@ -87,8 +88,10 @@ void CRenderCache::Clear() {
     if (kv.second.pSurface != nullptr) cairo_surface_destroy(kv.second.pSurface);
   }
   m_images.clear();
-  // A decode under way is waited for, so that its thread ends here and its surface is freed.
+  // A decode under way is waited for, so that its thread ends here and its surface is freed;
+  // one left to the paint is dropped undone.
   for (auto& kv : m_pending) {
+    if (kv.second.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) continue;
     if (cairo_surface_t* pSurface = kv.second.get()) cairo_surface_destroy(pSurface);
   }
   m_pending.clear();
@@ -180,11 +183,13 @@ void CRenderCache::Prefetch(LPCTSTR pstrName, int nScale) {
     if (!CPaintManagerUI::LoadResourceData(pstrName, data)) return;
   }
   const std::wstring sResourceKey = CacheKey(sResource.c_str());
-  if (data.size() < kPrefetchBytes || m_pending.count(sResourceKey) != 0) return;
+  if (m_pending.count(sResourceKey) != 0) return;
+  // A small image is decoded by GetImage on the painting thread, from the bytes read here.
+  const std::launch policy = data.size() < kPrefetchBytes ? std::launch::deferred : std::launch::async;
   try {
-    m_pending.emplace(sResourceKey, std::async(std::launch::async, [bytes = std::move(data)] { return DecodePng(bytes); }));
+    m_pending.emplace(sResourceKey, std::async(policy, [bytes = std::move(data)] { return DecodePng(bytes); }));
   } catch (const std::system_error&) {
-    // No thread to be had: GetImage decodes the image itself when it is first drawn.
+    // No thread to be had: GetImage reads and decodes the image itself when it is first drawn.
   }
 }
 

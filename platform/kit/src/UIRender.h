@@ -41,9 +41,9 @@ class CRenderCache {
   // nScale pixels per point (2 and more), "name@2x.png" beside "name.png" is taken when the
   // archive has it; its size in points is half its pixels.
   const TImage* GetImage(LPCTSTR pstrName, int nScale = 1);
-  // Starts decoding a large image (a window's background) on a thread of its own, so that
-  // GetImage finds it decoded or nearly so; small ones, and any already decoded or under way,
-  // are left to GetImage.
+  // Reads an image a window will draw and starts decoding it on a thread of its own when it is
+  // large (a window's background), so that GetImage finds it decoded or nearly so; a small one
+  // GetImage decodes from the bytes read here. One already decoded or read is left alone.
   void Prefetch(LPCTSTR pstrName, int nScale = 1);
   void Clear();
 
