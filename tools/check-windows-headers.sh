@@ -27,6 +27,7 @@ declare -A sdk_headers=(
   [windows.h]="windows.h"
   [kernel.h]="windows.h"
   [user.h]="windows.h"
+  [gdi.h]="windows.h"
   [ole.h]="windows.h objbase.h"
   [shellapi.h]="windows.h shellapi.h"
   [shlobj.h]="windows.h shlobj.h"

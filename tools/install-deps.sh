@@ -9,7 +9,7 @@ packages=(
   # the system's code compiled against the real Windows headers, 64- and 32-bit
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   # platform layers
-  libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libx11-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libx11-dev libxext-dev
   # the tray of desktops that show StatusNotifierItems (its menu over D-Bus)
   libdbusmenu-glib-dev
   # skins and configuration

@@ -71,6 +71,9 @@ struct HWND__ {
   HICON iconSmall = nullptr;
   // An icon given before the window was first shown, put on it once it is on the screen.
   bool iconPending = false;
+  // The window region (SetWindowRgn), in window coordinates, when one is set.
+  bool hasRegion = false;
+  RECT region{0, 0, 0, 0};
 
   // The paint under way (between the draw signal's start and end).
   cairo_t* paintCr = nullptr;

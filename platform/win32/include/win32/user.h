@@ -4,6 +4,7 @@
 // post and send to them, everything else is for that thread only.
 #pragma once
 
+#include "win32/gdi.h"
 #include "win32/kernel.h"
 #include "win32/types.h"
 
@@ -379,6 +380,13 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow);
 // when the window manager has applied them, and report where the window really is.
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
+// The part of a top-level window that shows and takes the pointer, in window coordinates; null
+// for all of it. The window owns hRgn once this succeeds. A window with an empty region stays
+// mapped and keeps drawing, with nothing of it on the screen. Top-level windows only.
+int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw);
+// Copies the window's region into hRgn, a region of the caller's: NULLREGION when it is
+// empty, SIMPLEREGION when not, RGN_ERROR when the window has none (all of it shows).
+int GetWindowRgn(HWND hWnd, HRGN hRgn);
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
