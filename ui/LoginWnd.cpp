@@ -24,6 +24,8 @@ namespace {
 
 constexpr wchar_t kProductName[] = L"苍岚剑途";
 constexpr UINT kIconResource = 101;
+// Posted at the first paint: the host window goes over "browserwnd" unseen (see OnLoadEnd).
+constexpr UINT kPlacePageUnseenMessage = WM_APP + 1;
 
 bool Is(LPCTSTR a, LPCTSTR b) { return _wcsicmp(a, b) == 0; }
 
@@ -130,6 +132,15 @@ LRESULT CLoginWnd::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, BOOL& bHandled
   bHandled = FALSE;
   if (uMsg == WM_SHOWWINDOW || uMsg == WM_WINDOWPOSCHANGED) {
     if (m_pWndUI != nullptr) m_pWndUI->SyncWindowPos();
+  } else if (uMsg == WM_PAINT && !m_bPagePlaced) {
+    // After the paint, not before: the window is on the screen then and the window manager
+    // knows it, so the host window it owns goes above it, and the skin shows no later for it.
+    m_bPagePlaced = true;
+    PostMessage(kPlacePageUnseenMessage);
+  } else if (uMsg == kPlacePageUnseenMessage) {
+    // The page is drawn from here on but seen only from its first load end. A page loaded
+    // already has its host window attached, and this does nothing.
+    if (m_pWndUI != nullptr && m_pBrowserWnd != nullptr) m_pWndUI->AttachUnseen(m_pBrowserWnd->GetHWND());
   } else if (uMsg == kLoginReturnMessage) {
     if (m_pBrowserWnd != nullptr) m_pBrowserWnd->Reload(false);
   }
@@ -168,6 +179,7 @@ void CLoginWnd::OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> f
 }
 
 void CLoginWnd::OnLoadEnd(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, int) {
+  // The page is seen from its first load end on, over "browserwnd" wherever the window is.
   if (m_pWndUI != nullptr && m_pBrowserWnd != nullptr) m_pWndUI->Attach(m_pBrowserWnd->GetHWND());
 }
 

@@ -81,4 +81,7 @@ class CLoginWnd : public DuiLib::WindowImplBase, public ICefBrowserHandler {
   bool* m_pbDeleted = nullptr;
   // While the close question is open.
   bool m_bAskingClose = false;
+  // Whether the first paint has sent the host window over "browserwnd" (unseen until the
+  // page's first load end).
+  bool m_bPagePlaced = false;
 };

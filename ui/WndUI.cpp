@@ -29,6 +29,21 @@ void CWndUI::ShowHosted() {
 
 bool CWndUI::Attach(HWND hWnd) {
   if (!IsWindow(hWnd)) return false;
+  if (m_bUnseen && IsWindow(m_hWnd)) SetWindowRgn(m_hWnd, nullptr, TRUE);
+  m_bUnseen = false;
+  m_hWnd = hWnd;
+  SyncWindowPos();
+  return true;
+}
+
+bool CWndUI::AttachUnseen(HWND hWnd) {
+  if (!IsWindow(hWnd) || m_hWnd != nullptr) return false;
+  HRGN hNothing = CreateRectRgn(0, 0, 0, 0);
+  if (SetWindowRgn(hWnd, hNothing, FALSE) == 0) {
+    DeleteObject(hNothing);
+    return false;
+  }
+  m_bUnseen = true;
   m_hWnd = hWnd;
   SyncWindowPos();
   return true;

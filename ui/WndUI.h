@@ -16,8 +16,15 @@ class CWndUI : public DuiLib::CContainerUI {
   void SetVisible(bool bVisible = true) override;
   void SetInternVisible(bool bVisible = true) override;
 
-  // Hosts hWnd from now on. False, keeping the present window, when hWnd is not a window.
+  // Hosts hWnd from now on and lets it be seen. False, keeping the present window, when hWnd
+  // is not a window.
   bool Attach(HWND hWnd);
+  // Hosts hWnd, placed and shown like an attached window but with nothing of it on the screen
+  // (an empty window region), until Attach lets it be seen. A window is drawn before it is
+  // seen this way: the browser engine makes the first draw of a page wait for the page's first
+  // frame, which a page busy leaving never sends in time. False when hWnd is not a window or
+  // one is already hosted.
+  bool AttachUnseen(HWND hWnd);
   HWND GetHostedWindow() const { return m_hWnd; }
   // Places the hosted window over the control's rectangle and shows it when the paint
   // window is visible, hides it otherwise. Nothing happens before a window is attached, before
@@ -28,4 +35,5 @@ class CWndUI : public DuiLib::CContainerUI {
   void ShowHosted();
 
   HWND m_hWnd = nullptr;
+  bool m_bUnseen = false;
 };

@@ -1,6 +1,7 @@
 #include "XDisplay.h"
 
 #include <cstdio>
+#include <cstring>
 #include <regex>
 #include <sstream>
 
@@ -74,13 +75,18 @@ bool CXDisplay::WaitUntilNoneViewable(const std::string& strClass) {
 SWindowBox CXDisplay::Box(unsigned long nWindow) {
   // xwininfo without a window waits for a click on one: never ask it about "no window".
   if (nWindow == 0) return SWindowBox();
-  const std::string strInfo = Run("xwininfo -id " + Id(nWindow));
+  const std::string strInfo = Run("xwininfo -shape -id " + Id(nWindow));
   SWindowBox box;
   box.nX = Field(strInfo, "Absolute upper-left X:");
   box.nY = Field(strInfo, "Absolute upper-left Y:");
   box.nWidth = Field(strInfo, "Width:");
   box.nHeight = Field(strInfo, "Height:");
-  box.bViewable = strInfo.find("Map State: IsViewable") != std::string::npos;
+  // A window shaped to nothing is mapped, yet nothing of it is on the screen.
+  int nShapeWidth = -1, nShapeHeight = -1;
+  const size_t nShape = strInfo.find("Window shape extents:");
+  if (nShape != std::string::npos)
+    std::sscanf(strInfo.c_str() + nShape + std::strlen("Window shape extents:"), " %dx%d", &nShapeWidth, &nShapeHeight);
+  box.bViewable = strInfo.find("Map State: IsViewable") != std::string::npos && nShapeWidth != 0 && nShapeHeight != 0;
   return box;
 }
 

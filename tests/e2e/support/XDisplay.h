@@ -10,6 +10,7 @@ namespace e2e {
 
 struct SWindowBox {
   int nX = 0, nY = 0, nWidth = 0, nHeight = 0;  // absolute, in screen pixels
+  // Mapped with its parents, and not shaped to nothing: something of it is on the screen.
   bool bViewable = false;
 };
 

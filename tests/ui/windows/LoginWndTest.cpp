@@ -18,6 +18,7 @@ using browsertest::Narrow;
 using browsertest::PumpUntil;
 using logintest::DesktopLaunches;
 using logintest::LoginWindow;
+using logintest::Seen;
 
 namespace {
 
@@ -36,15 +37,18 @@ TEST_F(LoginWindow, PageShowsOverItsAreaOnlyFromTheFirstLoadEndAndFollowsTheWind
   HoldLoginPage();
   OpenWindow(false);
   ASSERT_TRUE(PumpUntil([&] { return LoginPageRequests() > 0; }));
-  // The page is asked for and not there yet: the loading label shows, the host stays hidden.
-  EXPECT_FALSE(IsWindowVisible(HostWindow()));
-  EXPECT_EQ(BrowserArea()->GetHostedWindow(), nullptr);
+  // The page is asked for and not there yet: the loading label shows and nothing of the host
+  // is on the screen, though the host is in its place already, drawn to unseen.
+  RECT rcHost{};
+  EXPECT_TRUE(PumpUntil([&] {
+    return IsWindowVisible(HostWindow()) && GetWindowRect(HostWindow(), &rcHost) && SameRect(rcHost, ExpectedHostRect());
+  })) << Describe(rcHost) << " instead of " << Describe(ExpectedHostRect());
+  EXPECT_FALSE(Seen(HostWindow()));
   ReleaseLoginPage();
   ASSERT_TRUE(PumpUntil([&] { return !m_seen.loadEnds.empty(); }));
-  EXPECT_EQ(m_seen.nHostVisibleAtFirstLoadEnd, 0);
+  EXPECT_EQ(m_seen.nHostSeenAtFirstLoadEnd, 0);
   EXPECT_EQ(BrowserArea()->GetHostedWindow(), HostWindow());
-  EXPECT_TRUE(IsWindowVisible(HostWindow()));
-  RECT rcHost{};
+  EXPECT_TRUE(Seen(HostWindow()));
   EXPECT_TRUE(PumpUntil([&] { return GetWindowRect(HostWindow(), &rcHost) && SameRect(rcHost, ExpectedHostRect()); }))
       << Describe(rcHost) << " instead of " << Describe(ExpectedHostRect());
   EXPECT_EQ(Describe(ExpectedHostRect()).substr(0, 7), "664x412");

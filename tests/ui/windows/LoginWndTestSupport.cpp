@@ -76,7 +76,7 @@ void CWatchedLoginWnd::OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefF
 void CWatchedLoginWnd::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) {
   if (!m_pSeen->browser) m_pSeen->browser = browser;
   if (m_pSeen->loadEnds.empty())
-    m_pSeen->nHostVisibleAtFirstLoadEnd = IsWindowVisible(GetBrowserWnd()->GetHWND()) ? 1 : 0;
+    m_pSeen->nHostSeenAtFirstLoadEnd = Seen(GetBrowserWnd()->GetHWND()) ? 1 : 0;
   m_pSeen->loadEnds.push_back(FrameUrl(frame));
   CLoginWnd::OnLoadEnd(browser, frame, httpStatusCode);
 }

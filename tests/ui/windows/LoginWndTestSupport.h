@@ -16,6 +16,7 @@
 #include "runtime/cef_browser.h"
 #include "ui/LoginWnd.h"
 #include "ui/WndUI.h"
+#include "win32/user.h"
 
 namespace logintest {
 
@@ -26,9 +27,18 @@ struct SSeen {
   std::vector<std::string> messageFrames;  // the sending frame's URL of every process message
   std::vector<bool> messageResults;        // what the window answered for each
   CefRefPtr<CefBrowser> browser;           // the login page's browser, from its first event
-  int nHostVisibleAtFirstLoadEnd = -1;     // before the window's own handling ran
+  int nHostSeenAtFirstLoadEnd = -1;        // before the window's own handling ran
   bool bDeleted = false;
 };
+
+// Whether anything of the window is on the screen: shown, and not shaped to nothing.
+inline bool Seen(HWND hWnd) {
+  if (!IsWindowVisible(hWnd)) return false;
+  HRGN hRegion = CreateRectRgn(0, 0, 0, 0);
+  const int nKind = GetWindowRgn(hWnd, hRegion);
+  DeleteObject(hRegion);
+  return nKind != NULLREGION;
+}
 
 class CWatchedLoginWnd : public CLoginWnd {
  public:
