@@ -1,5 +1,6 @@
 #include "win32/GtkGlue.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <string>
@@ -27,7 +28,14 @@ bool InitialiseGtk() {
   // This has to happen before GDK opens its first display.
   gdk_set_allowed_backends("x11");
   NameProgramAfterExecutable();
-  return gtk_init_check(nullptr, nullptr) != FALSE;
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  // An X error that nobody traps ends the program, by GDK's rule. Windows of other programs go
+  // away whenever they like (the tray host that embeds the notification icon, say), and a
+  // request about one that has just gone fails with BadWindow through no fault of ours. A
+  // trap under all others, never popped, takes what the others leave; the traps GDK, GTK and
+  // this layer push on top of it still get their own errors first.
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  return true;
 }
 
 }  // namespace
