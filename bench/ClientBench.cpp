@@ -244,7 +244,9 @@ std::vector<SSide> AllSides() {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--runtime-side") == 0) return RunRuntimeSide(argc, argv);
-  int nRounds = 5;
+  // Medians of 5 rounds moved by 10-15 % between runs on a shared machine, on every side;
+  // 11 keep a run's medians within the start-up targets' margins.
+  int nRounds = 11;
   std::string strOnly;
   bool bPssDetail = false;
   for (int i = 1; i < argc; ++i) {
