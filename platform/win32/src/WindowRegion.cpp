@@ -3,6 +3,7 @@
 // survives the window being hidden and shown again. Regions are registered while alive so that
 // a stale or foreign handle is refused rather than read.
 #include <algorithm>
+#include <climits>
 #include <mutex>
 #include <set>
 
@@ -54,10 +55,17 @@ void ApplyRegion(HWND hWnd, GdkWindow* pWindow) {
       continue;
     }
     // Window coordinates count from the frame's corner; the X window is the client area
-    // inside the frame the window manager draws.
+    // inside the frame the window manager draws. X names 16-bit corners and sizes: a larger
+    // rectangle is cut to what X can name, never wrapped round into a smaller one.
     const RECT& rc = hWnd->region;
-    XRectangle area{static_cast<short>(rc.left - hWnd->frame.left), static_cast<short>(rc.top - hWnd->frame.top),
-                    static_cast<unsigned short>(rc.right - rc.left), static_cast<unsigned short>(rc.bottom - rc.top)};
+    const long long nLeft = static_cast<long long>(rc.left) - hWnd->frame.left;
+    const long long nTop = static_cast<long long>(rc.top) - hWnd->frame.top;
+    const long long nX = std::clamp<long long>(nLeft, SHRT_MIN, SHRT_MAX);
+    const long long nY = std::clamp<long long>(nTop, SHRT_MIN, SHRT_MAX);
+    const long long nRight = std::clamp<long long>(nLeft + (static_cast<long long>(rc.right) - rc.left), nX, nX + USHRT_MAX);
+    const long long nBottom = std::clamp<long long>(nTop + (static_cast<long long>(rc.bottom) - rc.top), nY, nY + USHRT_MAX);
+    XRectangle area{static_cast<short>(nX), static_cast<short>(nY), static_cast<unsigned short>(nRight - nX),
+                    static_cast<unsigned short>(nBottom - nY)};
     const bool bEmpty = area.width == 0 || area.height == 0;
     XShapeCombineRectangles(pDisplay, xWindow, nKind, 0, 0, &area, bEmpty ? 0 : 1, ShapeSet, YXBanded);
   }

@@ -62,6 +62,8 @@ TEST_F(WindowRegion, TheRegionIsWhatTheScreenShowsAndItOutlastsHidingTheWindow) 
   const SCase cases[] = {
       {"nothing of it", true, {0, 0, 0, 0}, "0x0+0+0", NULLREGION},
       {"a rectangle, corners given the wrong way round", true, {50, 40, 10, 10}, "40x30+10+10", SIMPLEREGION},
+      {"more than X can name: cut, not wrapped round", true, {-100000, -100000, 100000, 100000},
+       "65535x65535+-32768+-32768", SIMPLEREGION},
       {"all of it again", false, {0, 0, 0, 0}, "none", RGN_ERROR},
       {"nothing of it again", true, {0, 0, 0, 0}, "0x0+0+0", NULLREGION},
   };
