@@ -40,6 +40,9 @@ std::wstring CacheKey(LPCTSTR pstrName) {
   return sKey;
 }
 
+// The cache's key of an image drawn at one or at two and more pixels per point.
+std::wstring ImageKey(LPCTSTR pstrName, bool bDouble) { return CacheKey(pstrName) + (bDouble ? L"@2x" : L""); }
+
 LONG Min(LONG a, LONG b) { return a < b ? a : b; }
 
 // A compressed image this large takes 10 ms or more to decode (the login window's 1496x775
@@ -143,7 +146,7 @@ cairo_surface_t* CRenderCache::DecodeResource(const std::wstring& sResource) {
 const CRenderCache::TImage* CRenderCache::GetImage(LPCTSTR pstrName, int nScale) {
   if (pstrName == nullptr || *pstrName == L'\0') return nullptr;
   const bool bDouble = nScale >= 2;
-  const std::wstring sKey = CacheKey(pstrName) + (bDouble ? L"@2x" : L"");
+  const std::wstring sKey = ImageKey(pstrName, bDouble);
   auto it = m_images.find(sKey);
   if (it == m_images.end()) {
     TImage image;
@@ -174,7 +177,7 @@ const CRenderCache::TImage* CRenderCache::GetImage(LPCTSTR pstrName, int nScale)
 void CRenderCache::Prefetch(LPCTSTR pstrName, int nScale) {
   if (pstrName == nullptr || *pstrName == L'\0') return;
   const bool bDouble = nScale >= 2;
-  if (m_images.count(CacheKey(pstrName) + (bDouble ? L"@2x" : L"")) != 0) return;
+  if (m_images.count(ImageKey(pstrName, bDouble)) != 0) return;
   // The resource GetImage will take: the image drawn for the scale when there is one.
   std::vector<BYTE> data;
   std::wstring sResource = bDouble ? DoubleName(pstrName) : std::wstring();

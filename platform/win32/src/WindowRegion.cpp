@@ -49,26 +49,26 @@ bool TakeRegion(HRGN hRgn, RECT* pRect) {
 void ApplyRegion(HWND hWnd, GdkWindow* pWindow) {
   Display* pDisplay = GDK_WINDOW_XDISPLAY(pWindow);
   const Window xWindow = GDK_WINDOW_XID(pWindow);
-  for (int nKind : {ShapeBounding, ShapeInput}) {
-    if (!hWnd->hasRegion) {
-      XShapeCombineMask(pDisplay, xWindow, nKind, 0, 0, None, ShapeSet);
-      continue;
-    }
-    // Window coordinates count from the frame's corner; the X window is the client area
-    // inside the frame the window manager draws. X names 16-bit corners and sizes: a larger
-    // rectangle is cut to what X can name, never wrapped round into a smaller one.
-    const RECT& rc = hWnd->region;
-    const long long nLeft = static_cast<long long>(rc.left) - hWnd->frame.left;
-    const long long nTop = static_cast<long long>(rc.top) - hWnd->frame.top;
-    const long long nX = std::clamp<long long>(nLeft, SHRT_MIN, SHRT_MAX);
-    const long long nY = std::clamp<long long>(nTop, SHRT_MIN, SHRT_MAX);
-    const long long nRight = std::clamp<long long>(nLeft + (static_cast<long long>(rc.right) - rc.left), nX, nX + USHRT_MAX);
-    const long long nBottom = std::clamp<long long>(nTop + (static_cast<long long>(rc.bottom) - rc.top), nY, nY + USHRT_MAX);
-    XRectangle area{static_cast<short>(nX), static_cast<short>(nY), static_cast<unsigned short>(nRight - nX),
-                    static_cast<unsigned short>(nBottom - nY)};
-    const bool bEmpty = area.width == 0 || area.height == 0;
-    XShapeCombineRectangles(pDisplay, xWindow, nKind, 0, 0, &area, bEmpty ? 0 : 1, ShapeSet, YXBanded);
+  if (!hWnd->hasRegion) {
+    for (int nKind : {ShapeBounding, ShapeInput}) XShapeCombineMask(pDisplay, xWindow, nKind, 0, 0, None, ShapeSet);
+    XFlush(pDisplay);
+    return;
   }
+  // Window coordinates count from the frame's corner; the X window is the client area inside
+  // the frame the window manager draws. X names 16-bit corners and sizes: a larger rectangle
+  // is cut to what X can name, never wrapped round into a smaller one.
+  const RECT& rc = hWnd->region;
+  const long long nLeft = static_cast<long long>(rc.left) - hWnd->frame.left;
+  const long long nTop = static_cast<long long>(rc.top) - hWnd->frame.top;
+  const long long nX = std::clamp<long long>(nLeft, SHRT_MIN, SHRT_MAX);
+  const long long nY = std::clamp<long long>(nTop, SHRT_MIN, SHRT_MAX);
+  const long long nRight = std::clamp<long long>(nLeft + (static_cast<long long>(rc.right) - rc.left), nX, nX + USHRT_MAX);
+  const long long nBottom = std::clamp<long long>(nTop + (static_cast<long long>(rc.bottom) - rc.top), nY, nY + USHRT_MAX);
+  XRectangle area{static_cast<short>(nX), static_cast<short>(nY), static_cast<unsigned short>(nRight - nX),
+                  static_cast<unsigned short>(nBottom - nY)};
+  const int nRectangles = area.width == 0 || area.height == 0 ? 0 : 1;
+  for (int nKind : {ShapeBounding, ShapeInput})
+    XShapeCombineRectangles(pDisplay, xWindow, nKind, 0, 0, &area, nRectangles, ShapeSet, YXBanded);
   XFlush(pDisplay);
 }
 
