@@ -159,8 +159,9 @@ void FrameCommand(CRendererBrowser* pBrowser, GVariant* pParameters) {
   const gchar* pszUrl = nullptr;
   gint32 nLine = 0;
   g_variant_get(pParameters, "(&st&s&si)", &pszAction, &nFrameId, &pszText, &pszUrl, &nLine);
-  CefRefPtr<CefFrame> frame = pBrowser->GetFrame(static_cast<int64>(nFrameId));
-  if (!frame) return;  // gone meanwhile
+  CefRefPtr<CefFrame> frame =
+      nFrameId == kWireMainFrameId ? pBrowser->GetMainFrame() : pBrowser->GetFrame(static_cast<int64>(nFrameId));
+  if (!frame) return;  // gone meanwhile, or no document yet
   if (std::string(pszAction) == kWireFrameScript)
     frame->ExecuteJavaScript(CefString(pszText), CefString(pszUrl), nLine);
   else if (std::string(pszAction) == kWireFrameLoad)

@@ -25,13 +25,15 @@ inline constexpr char kWireFrameCommitted[] = "committed";  // a new document (l
 inline constexpr char kWireFrameLoaded[] = "loaded";        // its load event (load end)
 inline constexpr char kWireFrameGone[] = "gone";            // the frame was taken out
 
-// The browser side asks for work in a sub-frame: (action, frame id, text, URL, line).
+// The browser side asks for work in a frame: (action, frame id, text, URL, line); the id
+// kWireMainFrameId names the page's main frame, whichever document it holds.
 // "script": run text with URL as the script's address counting lines from line; "load":
 // navigate the frame to URL.
 inline constexpr char kWireFrameCommand[] = "zq-frame-command";
 inline constexpr char kWireFrameCommandType[] = "(stssi)";
 inline constexpr char kWireFrameScript[] = "script";
 inline constexpr char kWireFrameLoad[] = "load";
+inline constexpr guint64 kWireMainFrameId = 0;
 
 // The renderer module's folder, beside the executable.
 inline constexpr char kRendererModuleFolder[] = "ZQGame-renderer";
