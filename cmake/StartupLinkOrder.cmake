@@ -9,10 +9,11 @@
 # order changes: each of these is loaded with the engine anyway.
 #
 # Measured here (a program that links the engine and returns at once, 30 alternating starts):
-# 60 ms to its exit with the engine's own order, 44 ms with this one. The list is the first
-# 25 of tools/startup-link-order.py's answer for Debian 12's engine; after an engine upgrade,
-# run it again. A library missing from this machine is left out: the list is an order, never
-# a requirement.
+# 60 ms to its exit with the engine's own order, 44 ms with this one; the program, 66 ms to
+# 51 ms. The list is the first 25 of tools/startup-link-order.py's answer for Debian 12's
+# engine, with libm.so.6 put before libc.so.6, which defines some of the same names (the tool
+# names those): every name still binds where it did. After an engine upgrade, run it again.
+# A library missing from this machine is left out: the list is an order, never a requirement.
 set(ZQ_STARTUP_LINK_ORDER
   libjavascriptcoregtk-4.1.so.0 libflite_cmu_time_awb.so.1 libstdc++.so.6 libm.so.6 libc.so.6
   libglib-2.0.so.0 libepoxy.so.0 libgstreamer-1.0.so.0 libgobject-2.0.so.0 libsqlite3.so.0
