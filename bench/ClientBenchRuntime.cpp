@@ -65,6 +65,9 @@ int RunRuntimeSide(int argc, char** argv) {
   const char* pszTmp = std::getenv("TMPDIR");
   settings.cache_path = std::string(pszTmp ? pszTmp : "/nonexistent/") + "ZQGame";
   settings.locale = "zh-CN";
+  // Acceleration needs GTK's GL, which the program's settings leave off.
+  if (browserSettings.webkit_hardware_acceleration == WEBKIT_ACCELERATION_ALWAYS)
+    settings.webkit_toolkit_gl = STATE_ENABLED;
   if (!CefInitialize(CefMainArgs(), settings, nullptr, nullptr)) {
     std::fprintf(stderr, "bench_client --runtime-side: the runtime did not come up\n");
     return 1;

@@ -4,6 +4,7 @@
 // except for the case that takes it away.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -47,6 +48,7 @@ struct StartupCase {
   int nArgsDisabled;
   bool bWithCache;
   int nIgnoreCertificateErrors;
+  cef_state_t eToolkitGl;
   std::vector<std::string> extraArgs;
   Report expected;                 // report lines, plus what the copy appends about itself
   std::vector<std::string> inLine;  // found in the reported command line
@@ -64,15 +66,30 @@ class RuntimeStartup : public ::testing::TestWithParam<StartupCase> {};
   settings.command_line_args_disabled = c.nArgsDisabled;
   settings.ignore_certificate_errors = c.nIgnoreCertificateErrors;
   settings.cache_path = strCache;
+  settings.webkit_toolkit_gl = c.eToolkitGl;
   CefRefPtr<CSwitchApp> app = new CSwitchApp(&bDestroyed);
   const bool bResult = CefInitialize(CefMainArgs(), settings, app.get(), nullptr);
   app = nullptr;
   const bool bHeld = !bDestroyed;
+  // What the engine makes of its own default policy tells whether GTK has GL: without it the
+  // engine draws every page without hardware acceleration.
+  std::string strEnginePolicy = "no-runtime";
+  if (bResult) {
+    WebKitSettings* pSettings = webkit_settings_new();
+    strEnginePolicy = webkit_settings_get_hardware_acceleration_policy(pSettings) ==
+                              WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
+                          ? "never"
+                          : "not-never";
+    g_object_unref(pSettings);
+  }
+  const char* pszGlSwitch = std::getenv("GDK_GL");
   CefShutdown();
   std::ofstream out(pszReport, std::ios::app);
   out << "child_initialize=" << bResult << "\n"
       << "child_app_held_after_initialize=" << bHeld << "\n"
-      << "child_app_destroyed_after_shutdown=" << bDestroyed << "\n";
+      << "child_app_destroyed_after_shutdown=" << bDestroyed << "\n"
+      << "child_engine_default_policy=" << strEnginePolicy << "\n"
+      << "child_gdk_gl_variable=" << (pszGlSwitch ? pszGlSwitch : "unset") << "\n";
   out.close();
   std::error_code ec;
   if (!strCache.empty()) std::filesystem::remove_all(strCache, ec);
@@ -109,7 +126,7 @@ TEST_P(RuntimeStartup, CopyOfTheProgramReportsItsStartup) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RuntimeStartup,
     ::testing::Values(
-        StartupCase{"WithoutADisplayInitializeFailsAndKeepsOnlyTheCommandLine", false, 1, true, 0, {},
+        StartupCase{"WithoutADisplayInitializeFailsAndKeepsOnlyTheCommandLine", false, 1, true, 0, STATE_DEFAULT, {},
                     {{"child_initialize", "0"},
                      {"child_app_held_after_initialize", "0"},
                      {"initialized", "0"},
@@ -119,9 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"web_security_disabled", "no-browser"}},
                     // The application's switches are kept even though the engine stayed down.
                     {"--no-proxy-server", "--disable-web-security"}},
-        StartupCase{"OwnCommandLineAndNoCacheFolderGiveAnEphemeralStore", true, 0, false, 1,
+        StartupCase{"OwnCommandLineAndNoCacheFolderGiveAnEphemeralStore", true, 0, false, 1, STATE_DEFAULT,
                     {"--Lang=fr", "page.html"},
                     {{"child_initialize", "1"},
+                     // GTK started without GL, and the switch for it is not left to children.
+                     {"child_engine_default_policy", "never"},
+                     {"child_gdk_gl_variable", "unset"},
                      {"child_app_held_after_initialize", "1"},
                      {"child_app_destroyed_after_shutdown", "1"},
                      {"initialized", "1"},
@@ -132,7 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"tls_errors_ignored", "1"},
                      {"proxy_mode_given", "no-proxy"},
                      {"web_security_disabled", "no-browser"}},
-                    {"--lang=fr", "page.html", "--gtest_filter=", "--no-proxy-server"}}),
+                    {"--lang=fr", "page.html", "--gtest_filter=", "--no-proxy-server"}},
+        StartupCase{"ToolkitGlAskedForKeepsTheEnginesAcceleration", true, 1, false, 0, STATE_ENABLED, {},
+                    {{"child_initialize", "1"},
+                     {"child_engine_default_policy", "not-never"},
+                     {"child_gdk_gl_variable", "unset"}},
+                    {}}),
     [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -49,7 +49,9 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
   if (application) application->OnBeforeCommandLineProcessing(CefString(), commandLine);
   state.SetGlobalCommandLine(*commandLine);
 
-  // WebKit needs GTK, and GTK a display; without one the runtime stays down.
+  // WebKit needs GTK, and GTK a display; without one the runtime stays down. (GTK may have
+  // started already, for a window made before this call: then it keeps its GL.)
+  Win32SetGtkGl(settings.webkit_toolkit_gl == STATE_ENABLED);
   if (!Win32EnsureGtk()) return false;
 
   RuntimeSetup setup;

@@ -23,12 +23,23 @@ void NameProgramAfterExecutable() {
   if (!name.empty()) g_set_prgname(Win32EncodeUtf8(name).c_str());
 }
 
+bool s_bGtkStarted = false;
+bool s_bGtkGl = true;
+
 bool InitialiseGtk() {
   // Window handles of this layer are X11 windows; a Wayland session must not be picked up.
   // This has to happen before GDK opens its first display.
   gdk_set_allowed_backends("x11");
   NameProgramAfterExecutable();
-  if (!gtk_init_check(nullptr, nullptr)) return false;
+  s_bGtkStarted = true;
+  // GDK takes its GL switch from the environment, and only while it starts; the switch is
+  // taken away again so that no program started later inherits it. A GDK_GL of the user's
+  // own stays as it is.
+  const bool bSwitchOurs = !s_bGtkGl && g_getenv("GDK_GL") == nullptr;
+  if (bSwitchOurs) g_setenv("GDK_GL", "disable", TRUE);
+  const bool bStarted = gtk_init_check(nullptr, nullptr);
+  if (bSwitchOurs) g_unsetenv("GDK_GL");
+  if (!bStarted) return false;
   // An X error that nobody traps ends the program, by GDK's rule. Windows of other programs go
   // away whenever they like (the tray host that embeds the notification icon, say), and a
   // request about one that has just gone fails with BadWindow through no fault of ours. A
@@ -43,4 +54,10 @@ bool InitialiseGtk() {
 bool Win32EnsureGtk() {
   static const bool s_bReady = InitialiseGtk();
   return s_bReady;
+}
+
+bool Win32SetGtkGl(bool bEnabled) {
+  if (s_bGtkStarted) return false;
+  s_bGtkGl = bEnabled;
+  return true;
 }

@@ -90,6 +90,8 @@ bool EnsureRuntime() {
   // on one folder); otherwise it keeps one of its own, removed at exit.
   CefSettings settings;
   settings.no_sandbox = 1;
+  // Some of these browsers ask for hardware acceleration, which needs GTK's GL.
+  settings.webkit_toolkit_gl = STATE_ENABLED;
   if (const char* pszCache = getenv("ZQGAME_TEST_CACHE")) {
     settings.cache_path = pszCache;
   } else {

@@ -8,6 +8,7 @@
 #include "runtime/cef_ref_ptr.h"
 #include "runtime/cef_render_process_handler.h"
 #include "runtime/cef_string.h"
+#include "runtime/cef_types.h"
 
 #include "win32/types.h"
 
@@ -46,6 +47,14 @@ struct CefSettings {
   int ignore_certificate_errors = 0;
   CefString cache_path;
   CefString locale;
+
+  // Not a field of the runtime: whether GTK starts with its own GL. The windows draw with
+  // cairo and the pages without hardware acceleration unless a browser's record asks for it
+  // (cef_webkit_acceleration_t), so by default GTK starts without GL, which spares the start
+  // the GL driver's loading for GDK; the engine then draws every page without hardware
+  // acceleration, whatever a record asks, and says so once on the standard error. STATE_ENABLED
+  // keeps GTK's GL, for a process whose browsers ask for acceleration.
+  cef_state_t webkit_toolkit_gl = STATE_DEFAULT;
 };
 
 // -1 in the browser process (no "type" switch on the process's command line). In a

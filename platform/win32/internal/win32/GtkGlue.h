@@ -7,3 +7,9 @@
 // returns whether that worked (false without a display). The result is kept for the
 // process's lifetime because GTK cannot be initialised a second time after a failure.
 bool Win32EnsureGtk();
+
+// Before the first Win32EnsureGtk: whether GDK's own GL starts with GTK (it does unless told).
+// Without it, opening the display skips GDK's probe of GLX for its visuals, which loads and
+// starts the GL driver, and no GDK GL context can be had for the process's lifetime. False once
+// GTK has started: it is too late then.
+bool Win32SetGtkGl(bool bEnabled);
