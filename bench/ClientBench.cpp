@@ -58,6 +58,7 @@ struct SSide {
 struct SFigures {
   double dShownMs = 0, dOnloadMs = 0, dGameOnloadMs = 0, dPssMb = 0, dFps = 0, dGapMs = 0;
   double dStallMs = -1;  // -1: not measured on this side
+  double dTickMs = -1;   // the page's own timer's longest gap meanwhile
   double dHeartbeats = 0;  // heartbeat requests the server received in the run
 };
 
@@ -180,6 +181,7 @@ class CBench {
     if (side.eKind == EKind::Program || side.eKind == EKind::Runtime) {
       if (!WaitFor(started, "stall", &report)) return fail("the game page did not report the answers' longest wait");
       out.dStallMs = Field(report, "gap");
+      out.dTickMs = Field(report, "tick");
       out.dHeartbeats = m_server.HeartbeatsReceived();
       if (Field(report, "answers") <= 0) return fail("the client answered none of the page's GetMac calls");
     }
@@ -397,19 +399,24 @@ int main(int argc, char** argv) {
   }
   for (const char* pszSide : {"program", "program-hang"}) {
     if (!has(pszSide)) continue;
-    double dWorst = 0;
-    for (const SFigures& f : figures[pszSide]) dWorst = std::max(dWorst, f.dStallMs);
-    std::printf("  %s: no loop stall above 50 ms (median %.1f ms, worst round %.1f ms): %s\n", pszSide,
-                median(pszSide, &SFigures::dStallMs), dWorst, yes(dWorst <= 50));
+    double dWorst = 0, dWorstTick = 0;
+    for (const SFigures& f : figures[pszSide]) {
+      if (f.dStallMs < dWorst) continue;
+      dWorst = f.dStallMs;
+      dWorstTick = f.dTickMs;
+    }
+    std::printf("  %s: no loop stall above 50 ms (median %.1f ms, worst round %.1f ms, the page's own timer's "
+                "longest gap in it %.1f ms): %s\n",
+                pszSide, median(pszSide, &SFigures::dStallMs), dWorst, dWorstTick, yes(dWorst <= 50));
   }
   // A single slow round shows here; the medians above hide it.
-  std::printf("\nrounds (shown/onload/game onload ms, stall ms where measured):\n");
+  std::printf("\nrounds (shown/onload/game onload ms; where measured, stall/the page's own timer's longest gap ms):\n");
   for (const SSide& side : sides) {
     if (figures[side.strName].empty()) continue;
     std::printf("  %-16s", side.strName.c_str());
     for (const SFigures& f : figures[side.strName]) {
       std::printf(" %.0f/%.0f/%.0f", f.dShownMs, f.dOnloadMs, f.dGameOnloadMs);
-      if (f.dStallMs >= 0) std::printf(" (%.0f)", f.dStallMs);
+      if (f.dStallMs >= 0) std::printf(" (%.0f/%.0f)", f.dStallMs, f.dTickMs);
     }
     std::printf("\n");
   }

@@ -63,16 +63,23 @@ function draw(t) {
   g.fillText('frame ' + Math.round(t), 10, 30);
 }
 function stall() {
-  var answers = [], start = performance.now();
+  var answers = [], start = performance.now(), lastTick = start, tick = 0;
   window.ReturnMac = function () { answers.push(performance.now()); };
-  var timer = setInterval(function () { window.JsCallWindowsClient('GetMac', 'stall'); }, 10);
+  // The page's own timer: late by as much as the answers are, the stall was the web
+  // process's (or the machine's), not the client's loop.
+  var timer = setInterval(function () {
+    var now = performance.now();
+    tick = Math.max(tick, now - lastTick);
+    lastTick = now;
+    window.JsCallWindowsClient('GetMac', 'stall');
+  }, 10);
   setTimeout(function () {
     clearInterval(timer);
     var end = performance.now(), last = start, gap = 0;
     for (var i = 0; i < answers.length; ++i) { gap = Math.max(gap, answers[i] - last); last = answers[i]; }
     // An answer that never came counts up to the end: a loop stuck for good is the worst stall.
     gap = Math.max(gap, end - last);
-    report('stall', 'gap=' + gap.toFixed(1) + '&answers=' + answers.length);
+    report('stall', 'gap=' + gap.toFixed(1) + '&tick=' + tick.toFixed(1) + '&answers=' + answers.length);
   }, @STALL_MS@);
 }
 window.addEventListener('load', function () {
