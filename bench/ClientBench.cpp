@@ -34,6 +34,7 @@
 #include "ClientBenchProcess.h"
 #include "ClientBenchServer.h"
 #include "ClientBenchWindows.h"
+#include "HostSteal.h"
 #include "ProcessTreeMemory.h"
 #include "RunFailure.h"
 
@@ -59,6 +60,7 @@ struct SFigures {
   double dShownMs = 0, dOnloadMs = 0, dGameOnloadMs = 0, dPssMb = 0, dFps = 0, dGapMs = 0;
   double dStallMs = -1;  // -1: not measured on this side
   double dTickMs = -1;   // the page's own timer's longest gap meanwhile
+  double dStolenMs = -1; // the most the host took from one processor meanwhile
   double dHeartbeats = 0;  // heartbeat requests the server received in the run
 };
 
@@ -164,6 +166,7 @@ class CBench {
     // same size, so that each side draws and keeps the same number of pixels.
     if (!bProgram && !MaximiseWindow(map.window, why)) return fail(why);
     if (!WaitFor(started, "raf", &report)) return fail("the game page did not report its frames");
+    const std::vector<double> stolenBefore = StolenMsPerProcessor();
     // The copy the player sees: the login window's hidden browser may load the game page too,
     // and finish after the main window's copy.
     SPageReport onload;
@@ -182,6 +185,7 @@ class CBench {
       if (!WaitFor(started, "stall", &report)) return fail("the game page did not report the answers' longest wait");
       out.dStallMs = Field(report, "gap");
       out.dTickMs = Field(report, "tick");
+      out.dStolenMs = MostStolenMs(stolenBefore, StolenMsPerProcessor());
       out.dHeartbeats = m_server.HeartbeatsReceived();
       if (Field(report, "answers") <= 0) return fail("the client answered none of the page's GetMac calls");
     }
@@ -399,24 +403,24 @@ int main(int argc, char** argv) {
   }
   for (const char* pszSide : {"program", "program-hang"}) {
     if (!has(pszSide)) continue;
-    double dWorst = 0, dWorstTick = 0;
-    for (const SFigures& f : figures[pszSide]) {
-      if (f.dStallMs < dWorst) continue;
-      dWorst = f.dStallMs;
-      dWorstTick = f.dTickMs;
-    }
-    std::printf("  %s: no loop stall above 50 ms (median %.1f ms, worst round %.1f ms, the page's own timer's "
-                "longest gap in it %.1f ms): %s\n",
-                pszSide, median(pszSide, &SFigures::dStallMs), dWorst, dWorstTick, yes(dWorst <= 50));
+    const SFigures* pWorst = nullptr;
+    for (const SFigures& f : figures[pszSide])
+      if (pWorst == nullptr || f.dStallMs > pWorst->dStallMs) pWorst = &f;
+    if (pWorst == nullptr) continue;
+    std::printf("  %s: no loop stall above 50 ms (median %.1f ms, worst round %.1f ms; in it the page's own timer's "
+                "longest gap %.1f ms, the host took up to %.0f ms of one processor): %s\n",
+                pszSide, median(pszSide, &SFigures::dStallMs), pWorst->dStallMs, pWorst->dTickMs, pWorst->dStolenMs,
+                yes(pWorst->dStallMs <= 50));
   }
   // A single slow round shows here; the medians above hide it.
-  std::printf("\nrounds (shown/onload/game onload ms; where measured, stall/the page's own timer's longest gap ms):\n");
+  std::printf("\nrounds (shown/onload/game onload ms; where measured, stall/the page's own timer's longest gap/"
+              "the most the host took from one processor meanwhile, ms):\n");
   for (const SSide& side : sides) {
     if (figures[side.strName].empty()) continue;
     std::printf("  %-16s", side.strName.c_str());
     for (const SFigures& f : figures[side.strName]) {
       std::printf(" %.0f/%.0f/%.0f", f.dShownMs, f.dOnloadMs, f.dGameOnloadMs);
-      if (f.dStallMs >= 0) std::printf(" (%.0f/%.0f)", f.dStallMs, f.dTickMs);
+      if (f.dStallMs >= 0) std::printf(" (%.0f/%.0f/%.0f)", f.dStallMs, f.dTickMs, f.dStolenMs);
     }
     std::printf("\n");
   }
