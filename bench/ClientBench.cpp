@@ -61,6 +61,7 @@ struct SFigures {
   double dStallMs = -1;  // -1: not measured on this side
   double dTickMs = -1;   // the page's own timer's longest gap meanwhile
   double dStolenMs = -1; // the most the host took from one processor meanwhile
+  double dUiWaitMs = -1; // how long the client's UI thread waited for a processor meanwhile
   double dHeartbeats = 0;  // heartbeat requests the server received in the run
 };
 
@@ -167,6 +168,7 @@ class CBench {
     if (!bProgram && !MaximiseWindow(map.window, why)) return fail(why);
     if (!WaitFor(started, "raf", &report)) return fail("the game page did not report its frames");
     const std::vector<double> stolenBefore = StolenMsPerProcessor();
+    const double dUiWaitBefore = RunnableWaitMs(nRoot);
     // The copy the player sees: the login window's hidden browser may load the game page too,
     // and finish after the main window's copy.
     SPageReport onload;
@@ -186,6 +188,8 @@ class CBench {
       out.dStallMs = Field(report, "gap");
       out.dTickMs = Field(report, "tick");
       out.dStolenMs = MostStolenMs(stolenBefore, StolenMsPerProcessor());
+      const double dUiWaitAfter = RunnableWaitMs(nRoot);
+      if (dUiWaitBefore >= 0 && dUiWaitAfter >= 0) out.dUiWaitMs = dUiWaitAfter - dUiWaitBefore;
       out.dHeartbeats = m_server.HeartbeatsReceived();
       if (Field(report, "answers") <= 0) return fail("the client answered none of the page's GetMac calls");
     }
@@ -414,13 +418,14 @@ int main(int argc, char** argv) {
   }
   // A single slow round shows here; the medians above hide it.
   std::printf("\nrounds (shown/onload/game onload ms; where measured, stall/the page's own timer's longest gap/"
-              "the most the host took from one processor meanwhile, ms):\n");
+              "the most the host took from one processor/the UI thread's wait for a processor, all of the "
+              "stall phase, ms):\n");
   for (const SSide& side : sides) {
     if (figures[side.strName].empty()) continue;
     std::printf("  %-16s", side.strName.c_str());
     for (const SFigures& f : figures[side.strName]) {
       std::printf(" %.0f/%.0f/%.0f", f.dShownMs, f.dOnloadMs, f.dGameOnloadMs);
-      if (f.dStallMs >= 0) std::printf(" (%.0f/%.0f/%.0f)", f.dStallMs, f.dTickMs, f.dStolenMs);
+      if (f.dStallMs >= 0) std::printf(" (%.0f/%.0f/%.0f/%.0f)", f.dStallMs, f.dTickMs, f.dStolenMs, f.dUiWaitMs);
     }
     std::printf("\n");
   }

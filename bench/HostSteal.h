@@ -36,6 +36,15 @@ inline std::vector<double> StolenMsPerProcessor() {
   return stolen;
 }
 
+// How long a thread has waited, runnable, for a processor of this machine (the second field
+// of its schedstat), in ms; -1 when the kernel does not say. Time the host took is not in it.
+inline double RunnableWaitMs(long nPid) {
+  std::ifstream in("/proc/" + std::to_string(nPid) + "/schedstat");
+  long long nRunNs = 0, nWaitNs = -1;
+  in >> nRunNs >> nWaitNs;
+  return in && nWaitNs >= 0 ? static_cast<double>(nWaitNs) / 1e6 : -1;
+}
+
 // The most any one processor lost between two readings.
 inline double MostStolenMs(const std::vector<double>& before, const std::vector<double>& after) {
   double dMost = 0;
