@@ -34,7 +34,7 @@
 #include "ClientBenchProcess.h"
 #include "ClientBenchServer.h"
 #include "ClientBenchWindows.h"
-#include "HostSteal.h"
+#include "StallCauses.h"
 #include "ProcessTreeMemory.h"
 #include "RunFailure.h"
 
@@ -412,9 +412,10 @@ int main(int argc, char** argv) {
       if (pWorst == nullptr || f.dStallMs > pWorst->dStallMs) pWorst = &f;
     if (pWorst == nullptr) continue;
     std::printf("  %s: no loop stall above 50 ms (median %.1f ms, worst round %.1f ms; in it the page's own timer's "
-                "longest gap %.1f ms, the host took up to %.0f ms of one processor): %s\n",
+                "longest gap %.1f ms, the host took up to %.0f ms of one processor, the UI thread waited %.0f ms "
+                "for one): %s\n",
                 pszSide, median(pszSide, &SFigures::dStallMs), pWorst->dStallMs, pWorst->dTickMs, pWorst->dStolenMs,
-                yes(pWorst->dStallMs <= 50));
+                pWorst->dUiWaitMs, yes(pWorst->dStallMs <= 50));
   }
   // A single slow round shows here; the medians above hide it.
   std::printf("\nrounds (shown/onload/game onload ms; where measured, stall/the page's own timer's longest gap/"

@@ -1,6 +1,7 @@
-// Time the hypervisor kept this guest's processors from it ("steal" in /proc/stat): a
-// machine that is itself a guest of a busy host loses whole slices of time, which every
-// process waiting on a timer sees as a stall of its own.
+// What else can hold a process up for a while, to set beside a stall: the time the
+// hypervisor kept this guest's processors from it ("steal" in /proc/stat; a machine that is
+// itself a guest of a busy host loses whole slices of time) and the time a thread waited,
+// runnable, for a processor that something else had.
 #pragma once
 
 #include <sched.h>
