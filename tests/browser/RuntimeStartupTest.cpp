@@ -4,6 +4,7 @@
 // except for the case that takes it away.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -49,6 +50,7 @@ struct StartupCase {
   bool bWithCache;
   int nIgnoreCertificateErrors;
   cef_state_t eToolkitGl;
+  const char* pszUserDmaBuf;  // the user's own WEBKIT_DISABLE_DMABUF_RENDERER, or none
   std::vector<std::string> extraArgs;
   Report expected;                 // report lines, plus what the copy appends about itself
   std::vector<std::string> inLine;  // found in the reported command line
@@ -57,6 +59,27 @@ struct StartupCase {
 void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
 
 class RuntimeStartup : public ::testing::TestWithParam<StartupCase> {};
+
+constexpr char kDmaBufVariable[] = "WEBKIT_DISABLE_DMABUF_RENDERER";
+
+// The variable as the engine's web process got it: that process is this one's child, started
+// by the runtime's early view before CefInitialize returns.
+std::string WebProcessVariable(const char* pszName) {
+  const std::string strParent = std::to_string(getpid());
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string strPid, strComm, strState, strParentPid;
+    if (!(stat >> strPid >> strComm >> strState >> strParentPid) || strParentPid != strParent) continue;
+    if (strComm != "(WebKitWebProces)") continue;
+    std::ifstream environ(entry.path() / "environ");
+    const std::string strPrefix = std::string(pszName) + "=";
+    for (std::string strEntry; std::getline(environ, strEntry, '\0');)
+      if (strEntry.rfind(strPrefix, 0) == 0) return strEntry.substr(strPrefix.size());
+    return "unset";
+  }
+  return "no-web-process";
+}
 
 // In the copy: one start-up and shutdown; the report gets the copy's own observations.
 [[noreturn]] void RunStartupChild(const StartupCase& c, const char* pszReport) {
@@ -83,13 +106,17 @@ class RuntimeStartup : public ::testing::TestWithParam<StartupCase> {};
     g_object_unref(pSettings);
   }
   const char* pszGlSwitch = std::getenv("GDK_GL");
+  const char* pszDmaBufSwitch = std::getenv(kDmaBufVariable);
+  const std::string strWebProcessDmaBuf = bResult ? WebProcessVariable(kDmaBufVariable) : "no-runtime";
   CefShutdown();
   std::ofstream out(pszReport, std::ios::app);
   out << "child_initialize=" << bResult << "\n"
       << "child_app_held_after_initialize=" << bHeld << "\n"
       << "child_app_destroyed_after_shutdown=" << bDestroyed << "\n"
       << "child_engine_default_policy=" << strEnginePolicy << "\n"
-      << "child_gdk_gl_variable=" << (pszGlSwitch ? pszGlSwitch : "unset") << "\n";
+      << "child_gdk_gl_variable=" << (pszGlSwitch ? pszGlSwitch : "unset") << "\n"
+      << "child_dmabuf_variable=" << (pszDmaBufSwitch ? pszDmaBufSwitch : "unset") << "\n"
+      << "child_web_process_dmabuf_variable=" << strWebProcessDmaBuf << "\n";
   out.close();
   std::error_code ec;
   if (!strCache.empty()) std::filesystem::remove_all(strCache, ec);
@@ -100,7 +127,9 @@ int RunSelf(const StartupCase& c, const std::string& strReport) {
   SCopyOptions options;
   options.extraArgs = c.extraArgs;
   if (!c.bKeepDisplay) options.dropVariables = {"DISPLAY", "WAYLAND_DISPLAY"};
+  options.dropVariables.push_back(kDmaBufVariable);
   options.addVariables = {std::string(kChildVariable) + "=1", "ZQGAME_RUNTIME_REPORT=" + strReport};
+  if (c.pszUserDmaBuf) options.addVariables.push_back(std::string(kDmaBufVariable) + "=" + c.pszUserDmaBuf);
   return RunCurrentTestInCopy(options);
 }
 
@@ -126,22 +155,27 @@ TEST_P(RuntimeStartup, CopyOfTheProgramReportsItsStartup) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RuntimeStartup,
     ::testing::Values(
-        StartupCase{"WithoutADisplayInitializeFailsAndKeepsOnlyTheCommandLine", false, 1, true, 0, STATE_DEFAULT, {},
+        StartupCase{"WithoutADisplayInitializeFailsAndKeepsOnlyTheCommandLine", false, 1, true, 0, STATE_DEFAULT, nullptr, {},
                     {{"child_initialize", "0"},
                      {"child_app_held_after_initialize", "0"},
                      {"initialized", "0"},
                      {"initialize_calls", "0"},
                      {"base_data_directory", ""},
                      {"proxy_mode_given", "unset"},
-                     {"web_security_disabled", "no-browser"}},
+                     {"web_security_disabled", "no-browser"},
+                     {"child_dmabuf_variable", "unset"}},
                     // The application's switches are kept even though the engine stayed down.
                     {"--no-proxy-server", "--disable-web-security"}},
         StartupCase{"OwnCommandLineAndNoCacheFolderGiveAnEphemeralStore", true, 0, false, 1, STATE_DEFAULT,
-                    {"--Lang=fr", "page.html"},
+                    nullptr, {"--Lang=fr", "page.html"},
                     {{"child_initialize", "1"},
                      // GTK started without GL, and the switch for it is not left to children.
                      {"child_engine_default_policy", "never"},
                      {"child_gdk_gl_variable", "unset"},
+                     // The engine's web process started under the switch that keeps the
+                     // DMA-BUF renderer off, and the switch is gone before anything else starts.
+                     {"child_web_process_dmabuf_variable", "1"},
+                     {"child_dmabuf_variable", "unset"},
                      {"child_app_held_after_initialize", "1"},
                      {"child_app_destroyed_after_shutdown", "1"},
                      {"initialized", "1"},
@@ -153,10 +187,23 @@ INSTANTIATE_TEST_SUITE_P(
                      {"proxy_mode_given", "no-proxy"},
                      {"web_security_disabled", "no-browser"}},
                     {"--lang=fr", "page.html", "--gtest_filter=", "--no-proxy-server"}},
-        StartupCase{"ToolkitGlAskedForKeepsTheEnginesAcceleration", true, 1, false, 0, STATE_ENABLED, {},
+        StartupCase{"ToolkitGlAskedForKeepsTheEnginesAcceleration", true, 1, false, 0, STATE_ENABLED, nullptr, {},
                     {{"child_initialize", "1"},
                      {"child_engine_default_policy", "not-never"},
-                     {"child_gdk_gl_variable", "unset"}},
+                     {"child_gdk_gl_variable", "unset"},
+                     {"child_web_process_dmabuf_variable", "unset"},
+                     {"child_dmabuf_variable", "unset"}},
+                    {}},
+        // The user's own choice for the renderer reaches the engine and stays, either way.
+        StartupCase{"TheUsersDmaBufRendererChoiceStays", true, 1, false, 0, STATE_DEFAULT, "0", {},
+                    {{"child_initialize", "1"},
+                     {"child_web_process_dmabuf_variable", "0"},
+                     {"child_dmabuf_variable", "0"}},
+                    {}},
+        StartupCase{"TheUsersDmaBufRendererChoiceStaysWithToolkitGl", true, 1, false, 0, STATE_ENABLED, "1", {},
+                    {{"child_initialize", "1"},
+                     {"child_web_process_dmabuf_variable", "1"},
+                     {"child_dmabuf_variable", "1"}},
                     {}}),
     [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
 

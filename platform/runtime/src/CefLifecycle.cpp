@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "EngineVariable.h"
 #include "PrewarmView.h"
 #include "RuntimeReport.h"
 #include "RuntimeState.h"
@@ -49,9 +50,17 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
   if (application) application->OnBeforeCommandLineProcessing(CefString(), commandLine);
   state.SetGlobalCommandLine(*commandLine);
 
+  // Without GL for the toolkit the engine's DMA-BUF renderer has nothing to carry either; left
+  // on, the engine would still set up EGL in this process when the web context comes up (the
+  // GL driver, 25-40 ms of every start before the first page can load). The engine takes the
+  // switch from the environment once, by the time its first web process starts; it is set
+  // here, before GTK starts its threads, and taken away once that process is under way.
+  const bool bToolkitGl = settings.webkit_toolkit_gl == STATE_ENABLED;
+  CEngineVariable noDmaBufRenderer("WEBKIT_DISABLE_DMABUF_RENDERER", "1", !bToolkitGl);
+
   // WebKit needs GTK, and GTK a display; without one the runtime stays down. (GTK may have
   // started already, for a window made before this call: then it keeps its GL.)
-  Win32SetGtkGl(settings.webkit_toolkit_gl == STATE_ENABLED);
+  Win32SetGtkGl(bToolkitGl);
   if (!Win32EnsureGtk()) return false;
 
   RuntimeSetup setup;
@@ -65,6 +74,7 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
   // for everything the program does before its first browser; made here, the process comes
   // up meanwhile and the first browser takes it over.
   StartPrewarmView(pContext);
+  noDmaBufRenderer.Release();
 
   if (application) {
     CefRefPtr<CefBrowserProcessHandler> handler = application->GetBrowserProcessHandler();

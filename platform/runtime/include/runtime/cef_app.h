@@ -50,10 +50,11 @@ struct CefSettings {
 
   // Not a field of the runtime: whether GTK starts with its own GL. The windows draw with
   // cairo and the pages without hardware acceleration unless a browser's record asks for it
-  // (cef_webkit_acceleration_t), so by default GTK starts without GL, which spares the start
-  // the GL driver's loading for GDK; the engine then draws every page without hardware
-  // acceleration, whatever a record asks, and says so once on the standard error. STATE_ENABLED
-  // keeps GTK's GL, for a process whose browsers ask for acceleration.
+  // (cef_webkit_acceleration_t), so by default GTK starts without GL and the engine without
+  // its DMA-BUF renderer, which spares the start the GL driver's loading for GDK and for the
+  // engine's EGL; the engine then draws every page without hardware acceleration, whatever a
+  // record asks, and says so once on the standard error. STATE_ENABLED keeps both, for a
+  // process whose browsers ask for acceleration.
   cef_state_t webkit_toolkit_gl = STATE_DEFAULT;
 };
 
