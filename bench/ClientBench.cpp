@@ -12,6 +12,7 @@
 //   runtime-never    the same, hardware acceleration NEVER
 //   runtime-always   the same, hardware acceleration ALWAYS (the engine's own default)
 //   bare-never       zqgame-client-ref, hardware acceleration NEVER
+//   bare-never-nodmabuf  the same without the engine's DMA-BUF renderer, as the program runs
 //   bare-default     zqgame-client-ref, the engine's default
 //   chromium         chromium --app=URL with a fresh profile
 // Each run: process start to the side's window mapped and to the login page's onload, the
@@ -53,6 +54,7 @@ struct SSide {
   EKind eKind;
   std::string strPolicy;  // runtime and bare sides
   EHeartbeatService eHeartbeat = EHeartbeatService::Responsive;
+  std::vector<std::string> env = {};  // bare sides: the engine's switches from the environment
   bool bFailed = false;
 };
 
@@ -114,6 +116,7 @@ class CBench {
         break;
       case EKind::Bare:
         args = {m_strExeFolder + "zqgame-client-ref", strLogin, "--acceleration", side.strPolicy};
+        env = side.env;
         break;
       case EKind::Chromium:
         // A fresh profile; nothing but the bench's server reachable (the proxy and resolver
@@ -179,7 +182,7 @@ class CBench {
     if (m_bPssDetail) {
       std::printf("  %s, Pss by process:\n", side.strName.c_str());
       PrintTreePss(nRoot);
-      PrintLargestMappings(nRoot, 25);
+      PrintTreeLargestMappings(nRoot, 25);
     }
     out.dFps = Field(report, "frames") * 1000.0 / std::max(1.0, Field(report, "ms"));
     out.dGapMs = Field(report, "gap");
@@ -245,6 +248,8 @@ std::vector<SSide> AllSides() {
       {"runtime-never", "runtime, NEVER", EKind::Runtime, "never"},
       {"runtime-always", "runtime, ALWAYS (engine default)", EKind::Runtime, "always"},
       {"bare-never", "bare WebKitGTK, NEVER", EKind::Bare, "never"},
+      {"bare-never-nodmabuf", "bare WebKitGTK, NEVER, no DMA-BUF", EKind::Bare, "never", EHeartbeatService::Responsive,
+       {"WEBKIT_DISABLE_DMABUF_RENDERER=1"}},
       {"bare-default", "bare WebKitGTK, default", EKind::Bare, "default"},
       {"chromium", "Chromium --app", EKind::Chromium, ""},
   };
@@ -357,9 +362,9 @@ int main(int argc, char** argv) {
   std::printf("\nratios (shown, onload: time over the reference's; Pss: difference)\n");
   for (const char* pszOurs : {"program", "runtime", "runtime-never"}) {
     if (!has(pszOurs)) continue;
-    for (const char* pszRef : {"bare-never", "bare-default", "chromium"}) {
+    for (const char* pszRef : {"bare-never", "bare-never-nodmabuf", "bare-default", "chromium"}) {
       if (!has(pszRef)) continue;
-      std::printf("  %-14s / %-13s shown %.2f  onload %.2f  game onload %.2f  Pss %+.1f MB\n", pszOurs, pszRef,
+      std::printf("  %-14s / %-19s shown %.2f  onload %.2f  game onload %.2f  Pss %+.1f MB\n", pszOurs, pszRef,
                   median(pszOurs, &SFigures::dShownMs) / median(pszRef, &SFigures::dShownMs),
                   median(pszOurs, &SFigures::dOnloadMs) / median(pszRef, &SFigures::dOnloadMs),
                   median(pszOurs, &SFigures::dGameOnloadMs) / median(pszRef, &SFigures::dGameOnloadMs),
@@ -373,7 +378,7 @@ int main(int argc, char** argv) {
         shown.push_back(ours[i].dShownMs / refs[i].dShownMs);
         onload.push_back(ours[i].dOnloadMs / refs[i].dOnloadMs);
       }
-      std::printf("  %-14s   %-13s within rounds: shown %.2f  onload %.2f\n", "", "", Median(shown), Median(onload));
+      std::printf("  %-14s   %-19s within rounds: shown %.2f  onload %.2f\n", "", "", Median(shown), Median(onload));
     }
   }
   // The targets are the program's; until it can be measured, the runtime side (the same
@@ -423,7 +428,7 @@ int main(int argc, char** argv) {
               "stall phase, ms):\n");
   for (const SSide& side : sides) {
     if (figures[side.strName].empty()) continue;
-    std::printf("  %-16s", side.strName.c_str());
+    std::printf("  %-20s", side.strName.c_str());
     for (const SFigures& f : figures[side.strName]) {
       std::printf(" %.0f/%.0f/%.0f", f.dShownMs, f.dOnloadMs, f.dGameOnloadMs);
       if (f.dStallMs >= 0) std::printf(" (%.0f/%.0f/%.0f/%.0f)", f.dStallMs, f.dTickMs, f.dStolenMs, f.dUiWaitMs);

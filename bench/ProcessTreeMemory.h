@@ -92,3 +92,12 @@ inline void PrintLargestMappings(long nPid, size_t nCount) {
   largest.resize(std::min(largest.size(), nCount));
   for (const auto& [nKb, name] : largest) std::printf("        %7ld kB  %s\n", nKb, name.c_str());
 }
+
+// The same for every process of the tree, each under its name.
+inline void PrintTreeLargestMappings(long nPid, size_t nCount) {
+  std::string strName;
+  std::ifstream("/proc/" + std::to_string(nPid) + "/comm") >> strName;
+  std::printf("      %s (%ld), largest mappings:\n", strName.c_str(), nPid);
+  PrintLargestMappings(nPid, nCount);
+  ForEachChild(nPid, [&](long nChild) { PrintTreeLargestMappings(nChild, nCount); });
+}
