@@ -18,9 +18,16 @@ mkdir -p "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zqgame-shots.XXXXXX")
 service_pid=""
 client_pid=""
+# Ends what the script started, by id. A process ended by the signal makes `wait` fail, which
+# must not end this function (errexit) before the service is stopped and the folder removed.
+stop() {
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null || return 0
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
-  [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null && wait "$client_pid" 2>/dev/null
-  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
+  stop "$client_pid"
+  stop "$service_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
