@@ -43,11 +43,17 @@ inline long TreePssKb(long nPid) {
   return nTotal;
 }
 
+// The process's command name, as the kernel keeps it (cut to 15 characters).
+inline std::string ProcessName(long nPid) {
+  std::string strName;
+  std::ifstream("/proc/" + std::to_string(nPid) + "/comm") >> strName;
+  return strName;
+}
+
 // One line per process of the tree: its name and its Pss split into anonymous memory, file
 // pages and shared memory (kB), to see where a difference between two trees lies.
 inline void PrintTreePss(long nPid, int nDepth = 0) {
-  std::string strName;
-  std::ifstream("/proc/" + std::to_string(nPid) + "/comm") >> strName;
+  const std::string strName = ProcessName(nPid);
   long nPss = 0, nAnon = 0, nFile = 0, nShmem = 0;
   std::ifstream in("/proc/" + std::to_string(nPid) + "/smaps_rollup");
   std::string line;
@@ -95,9 +101,7 @@ inline void PrintLargestMappings(long nPid, size_t nCount) {
 
 // The same for every process of the tree, each under its name.
 inline void PrintTreeLargestMappings(long nPid, size_t nCount) {
-  std::string strName;
-  std::ifstream("/proc/" + std::to_string(nPid) + "/comm") >> strName;
-  std::printf("      %s (%ld), largest mappings:\n", strName.c_str(), nPid);
+  std::printf("      %s (%ld), largest mappings:\n", ProcessName(nPid).c_str(), nPid);
   PrintLargestMappings(nPid, nCount);
   ForEachChild(nPid, [&](long nChild) { PrintTreeLargestMappings(nChild, nCount); });
 }

@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "EngineVariable.h"
 #include "PrewarmView.h"
 #include "RuntimeReport.h"
 #include "RuntimeState.h"
@@ -10,6 +9,7 @@
 #include "WebContextFactory.h"
 #include "runtime/cef_app.h"
 #include "runtime/cef_runtime_probe.h"
+#include "win32/EnvironmentSwitch.h"
 #include "win32/GtkGlue.h"
 #include "win32/kernel.h"
 
@@ -56,7 +56,7 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
   // switch from the environment once, by the time its first web process starts; it is set
   // here, before GTK starts its threads, and taken away once that process is under way.
   const bool bToolkitGl = settings.webkit_toolkit_gl == STATE_ENABLED;
-  CEngineVariable noDmaBufRenderer("WEBKIT_DISABLE_DMABUF_RENDERER", "1", !bToolkitGl);
+  CEnvironmentSwitch noDmaBufRenderer("WEBKIT_DISABLE_DMABUF_RENDERER", "1", !bToolkitGl);
 
   // WebKit needs GTK, and GTK a display; without one the runtime stays down. (GTK may have
   // started already, for a window made before this call: then it keeps its GL.)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "win32/EnvironmentSwitch.h"
 #include "win32/Utf8.h"
 #include "win32/kernel.h"
 
@@ -35,10 +36,9 @@ bool InitialiseGtk() {
   // GDK takes its GL switch from the environment, and only while it starts; the switch is
   // taken away again so that no program started later inherits it. A GDK_GL of the user's
   // own stays as it is.
-  const bool bSwitchOurs = !s_bGtkGl && g_getenv("GDK_GL") == nullptr;
-  if (bSwitchOurs) g_setenv("GDK_GL", "disable", TRUE);
+  CEnvironmentSwitch noGl("GDK_GL", "disable", !s_bGtkGl);
   const bool bStarted = gtk_init_check(nullptr, nullptr);
-  if (bSwitchOurs) g_unsetenv("GDK_GL");
+  noGl.Release();
   if (!bStarted) return false;
   // An X error that nobody traps ends the program, by GDK's rule. Windows of other programs go
   // away whenever they like (the tray host that embeds the notification icon, say), and a
