@@ -17,6 +17,7 @@ CClientContext::CClientContext() : m_pGate(std::make_shared<SGate>()) {
   m_strServiceUrl = BuiltinAddress(EBuiltinAddress::CustomerService);
   m_strForumUrl = BuiltinAddress(EBuiltinAddress::Forum);
   m_strPayUrl = BuiltinAddress(EBuiltinAddress::Payment);
+  m_strConfiguredPayUrl = BuiltinAddress(EBuiltinAddress::Payment);
 }
 
 CClientContext::~CClientContext() {

@@ -136,7 +136,9 @@ SRemoteAddresses ParseRemoteConfig(const std::string& strBody) {
 
 void StoreRemoteConfig(CClientContext& context, const SRemoteAddresses& addresses) {
   for (size_t i = 0; i < std::size(kFields); ++i) {
-    if (!addresses.strValues[i].IsEmpty()) context.*kFields[i].pField = addresses.strValues[i];
+    if (addresses.strValues[i].IsEmpty()) continue;
+    context.*kFields[i].pField = addresses.strValues[i];
+    if (kFields[i].pField == &CClientContext::m_strPayUrl) context.m_strConfiguredPayUrl = addresses.strValues[i];
   }
 }
 

@@ -1,6 +1,6 @@
 #include "ui/DesktopUrl.h"
 
-#include "ui/GameFrame.h"
+#include "app/UrlHost.h"
 #include "win32/shellapi.h"
 
 bool IsWebUrl(LPCTSTR pszUrl) {

@@ -2,10 +2,12 @@
 
 #include "support/CaseName.h"
 #include "support/WideText.h"
+#include "app/BuiltinAddresses.h"
 #include "ui/GameFrame.h"
 
 using testtext::Utf8;
 using testtext::Wide;
+using DuiLib::CDuiString;
 
 namespace {
 
@@ -64,8 +66,11 @@ class GameFrameCases : public testing::TestWithParam<SFrameCase> {
     m_context.m_strHomeUrl = L"http://home.other.test/";
     m_context.m_strServiceUrl = L"https://service.other.test/";
     m_context.m_strForumUrl = L"http://[::1]:9000/forum";
-    m_context.m_strPayUrl = L"http://pay.other.test/?appkey=1";
-    m_context.m_strPlayUrl = L"http://play.other.test/webgameapi/index/?s=1";
+    m_context.m_strConfiguredPayUrl = L"http://pay.other.test/?appkey=1";
+    // What pages chose: the payment address a page sent and the play entry the login page
+    // went to. Neither may widen the gate.
+    m_context.m_strPayUrl = L"http://pagepay.evil.test/?appkey=1";
+    m_context.m_strPlayUrl = L"http://play.evil.test/webgameapi/index/?s=1";
   }
   CClientContext m_context;
 };
@@ -91,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SFrameCase{"suffix in the query", "http://evil.test/?h=.game.test", false},
                     SFrameCase{"host of the token service", "http://account.other.test/x", true},
                     SFrameCase{"host of the heartbeat, another port", "http://127.0.0.1:9999/", true},
-                    SFrameCase{"host of the play entry", "http://play.other.test/other", true},
+                    SFrameCase{"host of the configured payment", "http://pay.other.test/other", true},
+                    SFrameCase{"host of a payment address a page set", "http://pagepay.evil.test/", false},
+                    SFrameCase{"host of the play address the page went to", "http://play.evil.test/", false},
                     SFrameCase{"IPv6 host of the forum", "http://[::1]/", true},
                     SFrameCase{"sub-domain of a context host", "http://x.home.other.test/", false},
                     SFrameCase{"another loopback name", "http://localhost:8080/", false},
@@ -108,10 +115,19 @@ TEST(GameFrame, EmptySuffixAndEmptyAddressesMatchNothing) {
   context.m_strServiceUrl = L"";
   context.m_strForumUrl = L"";
   context.m_strPayUrl = L"not a url";
+  context.m_strConfiguredPayUrl = L"";
   context.m_strPlayUrl = L"";
   EXPECT_FALSE(IsGameFrameUrl(L"http://game.test./", context, L""));
   EXPECT_FALSE(IsGameFrameUrl(L"http://game.test/", context, L""));
   EXPECT_TRUE(IsGameFrameUrl(L"http://a.game.test/", context, L"GAME.test"));
+}
+
+TEST(GameFrame, TheBuiltInLoginAndPlayHostsAreTheGames) {
+  CClientContext context;
+  for (EBuiltinAddress eAddress : {EBuiltinAddress::LoginPage, EBuiltinAddress::PlayEntryPrefix}) {
+    const CDuiString strAddress = BuiltinAddress(eAddress);
+    EXPECT_TRUE(IsGameFrameUrl(strAddress, context, L"")) << Utf8(strAddress.GetData());
+  }
 }
 
 }  // namespace
