@@ -19,12 +19,13 @@ TEST(ProcessWire, AMessageComesBackAsItWasSent) {
     message->GetArgumentList()->SetSize(arguments.size());
     for (size_t i = 0; i < arguments.size(); ++i) message->GetArgumentList()->SetString(i, arguments[i]);
 
-    GVariant* pWire = g_variant_ref_sink(WireEncodeMessage(message, 7, "http://127.0.0.1:1/child", false));
+    GVariant* pWire = g_variant_ref_sink(WireEncodeMessage(message, 7, 0x1234500000009, "http://127.0.0.1:1/child", false));
     SWireMessage wire;
     ASSERT_TRUE(WireDecodeMessage(pWire, wire));
     g_variant_unref(pWire);
     EXPECT_EQ(wire.strName, "jsCallMsg");
     EXPECT_EQ(wire.nFrameId, 7u);
+    EXPECT_EQ(wire.nDocument, 0x1234500000009u);
     EXPECT_EQ(wire.strFrameUrl, "http://127.0.0.1:1/child");
     EXPECT_FALSE(wire.bMainFrame);
     EXPECT_EQ(wire.arguments, arguments);
@@ -38,8 +39,10 @@ TEST(ProcessWire, AMessageComesBackAsItWasSent) {
 }
 
 TEST(ProcessWire, ParametersOfAnotherShapeAreRefused) {
-  const char* const shapes[] = {"('jsCallMsg',)", "('jsCallMsg', uint64 1, 'u', true, [1, 2])", "@as ['a']",
-                                "(uint64 1, 'jsCallMsg', 'u', true, @as [])"};
+  const char* const shapes[] = {"('jsCallMsg',)", "('jsCallMsg', uint64 1, uint64 2, 'u', true, [1, 2])",
+                                "@as ['a']", "(uint64 1, 'jsCallMsg', uint64 2, 'u', true, @as [])",
+                                // the shape before messages named their document
+                                "('jsCallMsg', uint64 1, 'u', true, @as [])"};
   for (const char* pszShape : shapes) {
     SCOPED_TRACE(pszShape);
     GVariant* pVariant = g_variant_ref_sink(g_variant_parse(nullptr, pszShape, nullptr, nullptr, nullptr));
@@ -50,6 +53,19 @@ TEST(ProcessWire, ParametersOfAnotherShapeAreRefused) {
   }
   SWireMessage wire;
   EXPECT_FALSE(WireDecodeMessage(nullptr, wire));
+}
+
+// A data: page's address can be megabytes long; it names no site, and is not carried.
+TEST(ProcessWire, AnOverlongDocumentAddressTravelsEmpty) {
+  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("jsCallMsg");
+  for (const size_t nLength : {kWireMaxDocumentUrl, kWireMaxDocumentUrl + 1}) {
+    const std::string strUrl = "data:text/html," + std::string(nLength - 15, 'x');
+    GVariant* pWire = g_variant_ref_sink(WireEncodeMessage(message, 1, 2, strUrl, true));
+    SWireMessage wire;
+    ASSERT_TRUE(WireDecodeMessage(pWire, wire));
+    g_variant_unref(pWire);
+    EXPECT_EQ(wire.strFrameUrl, nLength == kWireMaxDocumentUrl ? strUrl : std::string()) << nLength;
+  }
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ void FrameFinalized(gpointer pData, GObject*) {
     browser->ForgetFrame(pWatch->nFrameId);
     if (!bMain)
       browser->SendWire(kWireFrame, g_variant_new(kWireFrameType, kWireFrameGone, pWatch->nFrameId,
-                                                  guint64{0}, "", gint32{0}));
+                                                  guint64{0}, guint64{0}, "", gint32{0}));
   }
   delete pWatch;
 }
@@ -97,8 +97,9 @@ JSCValue* SubFrameLoaded(GPtrArray*, gpointer pData) {
   if (CefRefPtr<CRendererBrowser> browser = BrowserOf(pWatch->pPage)) {
     CefRefPtr<CefFrame> frame = browser->GetFrame(static_cast<int64>(pWatch->nFrameId));
     const std::string strUrl = frame ? frame->GetURL().ToString() : std::string();
+    const guint64 nDocument = frame ? static_cast<CRendererFrame*>(frame.get())->Document() : 0;
     browser->SendWire(kWireFrame, g_variant_new(kWireFrameType, kWireFrameLoaded, pWatch->nFrameId, guint64{0},
-                                                strUrl.c_str(), nStatus));
+                                                nDocument, strUrl.c_str(), nStatus));
   }
   return jsc_value_new_undefined(pJsc);
 }
@@ -137,13 +138,15 @@ void WindowObjectCleared(WebKitScriptWorld* pWorld, WebKitWebPage* pPage, WebKit
   frame->SetContext(context.get());
   RuntimeRegisterScriptContext(context->Engine(), context.get());
 
-  if (!webkit_frame_is_main_frame(pFrame)) {
-    // Sub-frames are reported from here; the browser side sees the main frame's loads itself.
-    const gchar* pszUri = webkit_frame_get_uri(pFrame);
-    browser->SendWire(kWireFrame, g_variant_new(kWireFrameType, kWireFrameCommitted, nFrameId, guint64{0},
-                                                pszUri ? pszUri : "", gint32{0}));
-    ListenForLoad(context->Engine(), pPage, nFrameId);
-  }
+  // Every new document is announced before any of its script can run, so that the browser side
+  // knows which document of the frame speaks in the messages that follow. Sub-frames' loads
+  // are reported from here too; the browser side sees the main frame's loads itself.
+  const gchar* pszUri = webkit_frame_get_uri(pFrame);
+  const bool bMain = webkit_frame_is_main_frame(pFrame);
+  browser->SendWire(kWireFrame, g_variant_new(kWireFrameType, bMain ? kWireFrameDocument : kWireFrameCommitted,
+                                              nFrameId, guint64{0}, context->Document(), pszUri ? pszUri : "",
+                                              gint32{0}));
+  if (!bMain) ListenForLoad(context->Engine(), pPage, nFrameId);
   if (renderer.handler) {
     CScopedScriptContext scope(context->Engine(), context.get());
     renderer.handler->OnContextCreated(browser.get(), frame.get(), context.get());
@@ -155,13 +158,17 @@ void FrameCommand(CRendererBrowser* pBrowser, GVariant* pParameters) {
   if (!pParameters || !g_variant_is_of_type(pParameters, G_VARIANT_TYPE(kWireFrameCommandType))) return;
   const gchar* pszAction = nullptr;
   guint64 nFrameId = 0;
+  guint64 nDocument = 0;
   const gchar* pszText = nullptr;
   const gchar* pszUrl = nullptr;
   gint32 nLine = 0;
-  g_variant_get(pParameters, "(&st&s&si)", &pszAction, &nFrameId, &pszText, &pszUrl, &nLine);
+  g_variant_get(pParameters, "(&stt&s&si)", &pszAction, &nFrameId, &nDocument, &pszText, &pszUrl, &nLine);
   CefRefPtr<CefFrame> frame =
       nFrameId == kWireMainFrameId ? pBrowser->GetMainFrame() : pBrowser->GetFrame(static_cast<int64>(nFrameId));
   if (!frame) return;  // gone meanwhile, or no document yet
+  // Work meant for one document (an answer to what it asked) is not for the next one the
+  // frame holds, which may be another site's.
+  if (nDocument != kWireAnyDocument && static_cast<CRendererFrame*>(frame.get())->Document() != nDocument) return;
   if (std::string(pszAction) == kWireFrameScript)
     frame->ExecuteJavaScript(CefString(pszText), CefString(pszUrl), nLine);
   else if (std::string(pszAction) == kWireFrameLoad)

@@ -1,5 +1,7 @@
 #include "RendererObjects.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "ProcessWire.h"
@@ -55,9 +57,25 @@ CefString CRendererFrame::GetURL() {
 
 CefRefPtr<CefBrowser> CRendererFrame::GetBrowser() { return m_pBrowser; }
 
+guint64 CRendererFrame::Document() const {
+  auto* pContext = static_cast<CRendererContext*>(m_context.get());
+  return pContext ? pContext->Document() : 0;
+}
+
+namespace {
+
+// The process id in the high half keeps numbers apart when the engine moves a page to another
+// web process; none is ever 0.
+guint64 NextDocumentNumber() {
+  static guint32 s_nLast = 0;
+  return (static_cast<guint64>(static_cast<guint32>(getpid())) << 32) | ++s_nLast;
+}
+
+}  // namespace
+
 CRendererContext::CRendererContext(JSCContext* pContext, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame)
     : m_context(CGObjectRef<JSCContext>::Adopt(JSC_CONTEXT(g_object_ref(pContext)))), m_browser(browser),
-      m_frame(frame) {}
+      m_frame(frame), m_nDocument(NextDocumentNumber()) {}
 
 CefRefPtr<CefV8Value> CRendererContext::GetGlobal() {
   if (!m_bValid) return nullptr;
@@ -130,14 +148,26 @@ void CRendererBrowser::GetFrameIdentifiers(std::vector<int64>& identifiers) {
 bool CRendererBrowser::SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) {
   if (target_process != PID_BROWSER || !message || !m_pPage) return false;
   CefRefPtr<CefFrame> sender;
-  if (CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext())
-    if (context->GetBrowser() && context->GetBrowser()->IsSame(this)) sender = context->GetFrame();
-  if (!sender || !sender->IsValid()) sender = GetMainFrame();
-  if (!sender) return false;
-  // The browser side reads the main frame's address from its own view; only a sub-frame's
-  // travels, for the one the browser side has not heard of yet.
-  const bool bMain = sender->IsMain();
-  SendWire(kWireProcessMessage, WireEncodeMessage(message, static_cast<guint64>(sender->GetIdentifier()),
-                                                  bMain ? std::string() : sender->GetURL().ToString(), bMain));
+  CefRefPtr<CefV8Context> script = CefV8Context::GetCurrentContext();
+  // Script of a window the runtime has let go (its document is gone; another document kept a
+  // function of it) has no context any more, and is nobody's to speak for.
+  if (!script && RuntimeCurrentJscContext()) return false;
+  if (script && !(script->GetBrowser() && script->GetBrowser()->IsSame(this))) script = nullptr;
+  if (script) {
+    // Page script of a document its frame no longer holds (another frame kept its window)
+    // speaks for nobody: the frame's address is now another document's.
+    sender = script->GetFrame();
+    if (!script->IsValid() || !sender || !sender->IsValid() || !sender->GetV8Context() ||
+        !sender->GetV8Context()->IsSame(script))
+      return false;
+  } else {
+    sender = GetMainFrame();
+    if (!sender) return false;
+    script = sender->GetV8Context();
+  }
+  auto* pFrame = static_cast<CRendererFrame*>(sender.get());
+  const guint64 nDocument = script ? static_cast<CRendererContext*>(script.get())->Document() : 0;
+  SendWire(kWireProcessMessage, WireEncodeMessage(message, static_cast<guint64>(sender->GetIdentifier()), nDocument,
+                                                  pFrame->GetURL().ToString(), sender->IsMain()));
   return true;
 }

@@ -26,6 +26,9 @@ class CRendererFrame : public CefFrame {
   }
   WebKitFrame* Engine() const { return m_pFrame; }
   void SetContext(CefRefPtr<CefV8Context> context) { m_context = context; }
+  // The number of the document the frame holds now (its current window object's); 0 before
+  // it has had one.
+  guint64 Document() const;
 
   bool IsValid() override { return m_pFrame != nullptr; }
   void Undo() override {}
@@ -58,11 +61,14 @@ class CRendererFrame : public CefFrame {
   IMPLEMENT_REFCOUNTING(CRendererFrame);
 };
 
+// One per window object of a frame, that is one per document the frame has held; its number
+// names that document to the browser side, unique among the web processes of the program.
 class CRendererContext : public CefV8Context {
  public:
   CRendererContext(JSCContext* pContext, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
 
   JSCContext* Engine() const { return m_context.Get(); }
+  guint64 Document() const { return m_nDocument; }
   void Invalidate() { m_bValid = false; }
 
   bool IsValid() override { return m_bValid; }
@@ -75,6 +81,7 @@ class CRendererContext : public CefV8Context {
   CGObjectRef<JSCContext> m_context;
   CefRefPtr<CefBrowser> m_browser;
   CefRefPtr<CefFrame> m_frame;
+  const guint64 m_nDocument;
   bool m_bValid = true;
 
   IMPLEMENT_REFCOUNTING(CRendererContext);
@@ -114,7 +121,9 @@ class CRendererBrowser : public CefBrowser {
   void GetFrameIdentifiers(std::vector<int64>& identifiers) override;
   void GetFrameNames(std::vector<CefString>& names) override { names.assign(m_frames.size(), CefString()); }
   // To PID_BROWSER, in the order sent, with the frame whose script is running (the main frame
-  // outside page script) as the sender.
+  // outside page script) as the sender, and the document that script belongs to. False, and
+  // nothing sent, when that script's document is no longer its frame's (a window kept from a
+  // document that has gone).
   bool SendProcessMessage(CefProcessId target_process, CefRefPtr<CefProcessMessage> message) override;
 
  private:

@@ -104,12 +104,17 @@ void CRuntimeBrowser::OnLoadChanged(WebKitLoadEvent event) {
       m_bLoadFailed = false;
       ReportLoadingState(true);
       break;
-    case WEBKIT_LOAD_COMMITTED:
-      // The old document's frames went with it; the new one's are reported afresh.
+    case WEBKIT_LOAD_COMMITTED: {
+      // The old document's frames went with it; the new one's are reported afresh, and so is
+      // the new document's number, before any of its script runs.
       DropSubFrames();
+      const gchar* pszUri = webkit_web_view_get_uri(m_view.Get());
+      m_mainFrame->SetURL(CefString(pszUri ? pszUri : ""));
+      m_mainFrame->SetDocument(0);
       if (CefRefPtr<CefLoadHandler> handler = client->GetLoadHandler())
         handler->OnLoadStart(this, m_mainFrame.get());
       break;
+    }
     case WEBKIT_LOAD_FINISHED: {
       if (!m_bLoadFailed) {
         int nStatus = 0;
@@ -146,6 +151,7 @@ void CRuntimeBrowser::OnUriChanged() {
   CefRefPtr<CefClient> client = m_client;
   const gchar* pszUri = webkit_web_view_get_uri(m_view.Get());
   if (!pszUri) return;
+  ApplyCrossOriginAllowlist();
   if (CefRefPtr<CefDisplayHandler> handler = client->GetDisplayHandler())
     handler->OnAddressChange(this, m_mainFrame.get(), CefString(pszUri));
 }

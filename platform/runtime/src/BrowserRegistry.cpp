@@ -36,6 +36,8 @@ CRuntimeBrowser* FindLiveBrowser(int nId) {
   return nullptr;
 }
 
+std::vector<CefRefPtr<CRuntimeBrowser>> LiveBrowsers() { return Live(); }
+
 CRuntimeBrowser* OldestLiveBrowser() { return Live().empty() ? nullptr : Live().front().get(); }
 
 std::string ReadLiveBrowsersWebSecurityDisabled() {

@@ -1,14 +1,14 @@
 #include "ProcessWire.h"
 
-GVariant* WireEncodeMessage(CefRefPtr<CefProcessMessage> message, guint64 nFrameId, const std::string& strFrameUrl,
-                            bool bMainFrame) {
+GVariant* WireEncodeMessage(CefRefPtr<CefProcessMessage> message, guint64 nFrameId, guint64 nDocument,
+                            const std::string& strFrameUrl, bool bMainFrame) {
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE("as"));
   CefRefPtr<CefListValue> list = message->GetArgumentList();
   for (size_t i = 0; i < list->GetSize(); ++i)
     g_variant_builder_add(&arguments, "s", list->GetString(i).ToString().c_str());
-  return g_variant_new(kWireProcessMessageType, message->GetName().ToString().c_str(), nFrameId,
-                       strFrameUrl.c_str(), bMainFrame, &arguments);
+  return g_variant_new(kWireProcessMessageType, message->GetName().ToString().c_str(), nFrameId, nDocument,
+                       strFrameUrl.size() > kWireMaxDocumentUrl ? "" : strFrameUrl.c_str(), bMainFrame, &arguments);
 }
 
 bool WireDecodeMessage(GVariant* pVariant, SWireMessage& out) {
@@ -17,7 +17,7 @@ bool WireDecodeMessage(GVariant* pVariant, SWireMessage& out) {
   const gchar* pszUrl = nullptr;
   gboolean bMain = FALSE;
   GVariantIter* pArguments = nullptr;
-  g_variant_get(pVariant, "(&st&sbas)", &pszName, &out.nFrameId, &pszUrl, &bMain, &pArguments);
+  g_variant_get(pVariant, "(&stt&sbas)", &pszName, &out.nFrameId, &out.nDocument, &pszUrl, &bMain, &pArguments);
   out.strName = pszName;
   out.strFrameUrl = pszUrl;
   out.bMainFrame = bMain;

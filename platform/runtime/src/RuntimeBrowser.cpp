@@ -5,6 +5,7 @@
 
 #include "BrowserRegistry.h"
 #include "Downloads.h"
+#include "OriginWhitelist.h"
 #include "PrewarmView.h"
 #include "RuntimeState.h"
 #include "ViewSettings.h"
@@ -104,8 +105,28 @@ void CRuntimeBrowser::Start(const CefString& url) {
   CefRefPtr<CRuntimeBrowser> self(this);
   if (CefRefPtr<CefLifeSpanHandler> handler = m_client->GetLifeSpanHandler()) handler->OnAfterCreated(this);
   // The client may have closed the browser in OnAfterCreated.
-  if (!m_bClosed && !url.empty() && !m_bPopup)
+  if (!m_bClosed && !url.empty() && !m_bPopup) {
     webkit_web_view_load_uri(m_view.Get(), url.ToString().c_str());
+    ApplyCrossOriginAllowlist();
+  }
+}
+
+void CRuntimeBrowser::ApplyCrossOriginAllowlist() {
+  if (m_bClosed || !m_view.Get()) return;
+  // The view's address, not its committed document's: the page that is about to come must
+  // have its reads open before its first script runs. Until then the old document shares
+  // them, as the engine keeps the list for a whole view.
+  const std::vector<std::string> patterns = COriginWhitelist::Get().PatternsFor(webkit_web_view_get_uri(m_view.Get()));
+  std::string strJoined;
+  std::vector<const gchar*> list;
+  for (const std::string& strPattern : patterns) {
+    strJoined += strPattern + " ";
+    list.push_back(strPattern.c_str());
+  }
+  if (strJoined == m_strAllowlist) return;
+  m_strAllowlist = strJoined;
+  list.push_back(nullptr);
+  webkit_web_view_set_cors_allowlist(m_view.Get(), patterns.empty() ? nullptr : list.data());
 }
 
 void CRuntimeBrowser::OnWindowDestroyed() {
@@ -120,7 +141,6 @@ void CRuntimeBrowser::OnWindowDestroyed() {
   if (handler) handler->OnBeforeClose(this);
   handler = nullptr;
 
-  if (const gchar* pszUri = webkit_web_view_get_uri(m_view.Get())) m_mainFrame->SetURL(pszUri);
   m_mainFrame->Detach();
   DropSubFrames();
   if (m_hWnd) Win32WindowSetFillWidget(m_hWnd, nullptr);

@@ -40,6 +40,9 @@ class CRuntimeBrowser : public CefBrowser, public CefBrowserHost {
 
   // The browser's window received WM_DESTROY.
   void OnWindowDestroyed();
+  // Gives the view the cross-origin whitelist's targets for the address it shows or loads now
+  // (OriginWhitelist.h); none for any other.
+  void ApplyCrossOriginAllowlist();
 
   // Engine events (BrowserEvents.cpp).
   void OnLoadChanged(WebKitLoadEvent event);
@@ -56,7 +59,7 @@ class CRuntimeBrowser : public CefBrowser, public CefBrowserHost {
   // report. False for messages that are not the module's.
   bool OnUserMessage(WebKitUserMessage* pMessage);
   // Asks the renderer module to act in a sub-frame (ProcessMessages.cpp).
-  void SendFrameCommand(const char* pszAction, int64 nFrameId, const std::string& strText,
+  void SendFrameCommand(const char* pszAction, int64 nFrameId, guint64 nDocument, const std::string& strText,
                         const std::string& strUrl, int nLine);
   bool OnScriptDialog(WebKitScriptDialog* pDialog);  // ScriptDialogs.cpp
   void AnswerScriptDialog(WebKitScriptDialog* pDialog, CefRefPtr<CefJSDialogCallback> callback);
@@ -129,6 +132,7 @@ class CRuntimeBrowser : public CefBrowser, public CefBrowserHost {
   // The page's newest resources: the renderer side cannot see a sub-frame document's
   // response, the view's resources can.
   std::deque<CGObjectRef<WebKitWebResource>> m_recentResources;
+  std::string m_strAllowlist;  // the patterns the view has, joined; empty for none
   bool m_bClosed = false;
   bool m_bDoCloseAsked = false;
   bool m_bLoadFailed = false;  // the load under way failed: no OnLoadEnd for it

@@ -37,7 +37,7 @@ void CRuntimeFrame::LoadURL(const CefString& url) {
   if (m_bMain)
     webkit_web_view_load_uri(m_pBrowser->View(), url.ToString().c_str());
   else  // the view loads its main frame only; a sub-frame is navigated from inside
-    m_pBrowser->SendFrameCommand(kWireFrameLoad, m_nIdentifier, std::string(), url.ToString(), 0);
+    m_pBrowser->SendFrameCommand(kWireFrameLoad, m_nIdentifier, kWireAnyDocument, std::string(), url.ToString(), 0);
 }
 
 void CRuntimeFrame::LoadString(const CefString& string_val, const CefString& url) {
@@ -53,19 +53,16 @@ void CRuntimeFrame::ExecuteJavaScript(const CefString& code, const CefString& sc
   // The renderer module runs it in the frame's own window, where the engine's evaluation
   // takes the start line itself; the main frame goes there too: the view's own evaluation
   // would start a script engine in this process for nothing (2.7 MB, measured), the web
-  // process having one already.
+  // process having one already. It runs in the document the frame holds as far as this side
+  // knows, and in no later one: an answer to a page must not reach the page that replaced it.
   if (m_pBrowser)
-    m_pBrowser->SendFrameCommand(kWireFrameScript, m_bMain ? kWireMainFrameId : m_nIdentifier, code.ToString(),
-                                 script_url.ToString(), start_line);
+    m_pBrowser->SendFrameCommand(kWireFrameScript, m_bMain ? kWireMainFrameId : m_nIdentifier, m_nDocument,
+                                 code.ToString(), script_url.ToString(), start_line);
 }
 
-CefString CRuntimeFrame::GetURL() {
-  if (m_bMain && m_pBrowser) {
-    const gchar* pszUri = webkit_web_view_get_uri(m_pBrowser->View());
-    return CefString(pszUri ? pszUri : "");
-  }
-  return m_strUrl;
-}
+// The committed document's address: the view's own address already names a load that has
+// only begun, whose document may never arrive.
+CefString CRuntimeFrame::GetURL() { return m_strUrl; }
 
 CefRefPtr<CefBrowser> CRuntimeFrame::GetBrowser() { return m_pBrowser; }
 

@@ -3,6 +3,8 @@
 // side) are made with their identifier, parent and address.
 #pragma once
 
+#include <glib.h>
+
 #include "runtime/cef_browser.h"
 #include "runtime/cef_frame.h"
 
@@ -20,6 +22,11 @@ class CRuntimeFrame : public CefFrame {
   void Detach() { m_pBrowser = nullptr; }
   void SetIdentifier(int64 nIdentifier) { m_nIdentifier = nIdentifier; }
   void SetURL(const CefString& url) { m_strUrl = url; }
+  // The renderer side's number of the document the frame holds (0: not known yet). Messages
+  // of any other document of the frame are not the frame's any more, and work sent to the
+  // frame is meant for this document only.
+  guint64 Document() const { return m_nDocument; }
+  void SetDocument(guint64 nDocument) { m_nDocument = nDocument; }
 
   bool IsValid() override { return m_pBrowser != nullptr; }
   void Undo() override;
@@ -50,7 +57,10 @@ class CRuntimeFrame : public CefFrame {
   int64 m_nIdentifier;
   CefRefPtr<CefFrame> m_parent;
   CefString m_strName;
-  CefString m_strUrl;  // a sub-frame's address as last reported; the main frame's once closed
+  // The address of the document the frame holds, as last committed or reported; never an
+  // address still loading.
+  CefString m_strUrl;
+  guint64 m_nDocument = 0;
 
   IMPLEMENT_REFCOUNTING(CRuntimeFrame);
 };

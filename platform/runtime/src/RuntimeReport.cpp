@@ -45,6 +45,8 @@ std::string FormatRuntimeReport(const CefRuntimeProbe& probe) {
   AddLine(out, "base_cache_directory", probe.base_cache_directory);
   AddLine(out, "preferred_languages", probe.preferred_languages);
   AddLine(out, "web_security_disabled", probe.web_security_disabled);
+  AddLine(out, "web_security_switch", probe.web_security_switch);
+  AddLine(out, "cross_origin_whitelist", probe.cross_origin_whitelist);
   AddLine(out, "proxy_mode_given", probe.proxy_mode_given);
   AddLine(out, "tls_errors_ignored", probe.tls_errors_ignored);
   return out;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "BrowserRegistry.h"
+#include "OriginWhitelist.h"
 #include "runtime/cef_task.h"
 
 namespace {
@@ -43,11 +44,6 @@ void CRuntimeState::SetGlobalCommandLine(const CefCommandLine& commandLine) {
   m_globalCommandLine = copy;
 }
 
-bool CRuntimeState::IsWebSecurityDisabled() const {
-  std::lock_guard<std::mutex> lock(m_lock);
-  return m_bInitialized && m_setup.bWebSecurityDisabled;
-}
-
 bool CRuntimeState::IsInitialized() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_bInitialized;
@@ -82,7 +78,7 @@ RuntimeSetup CRuntimeState::Detach() {
   m_setup = RuntimeSetup();
   m_setup.settings = detached.settings;
   m_setup.preferredLanguages = detached.preferredLanguages;
-  m_setup.bWebSecurityDisabled = detached.bWebSecurityDisabled;
+  m_setup.bWebSecuritySwitch = detached.bWebSecuritySwitch;
   m_setup.proxyModeGiven = detached.proxyModeGiven;
   return detached;
 }
@@ -106,6 +102,8 @@ CefRuntimeProbe CRuntimeState::Probe() const {
   // Web security is a setting of each web view: read from the live browsers, since the switch
   // alone would say only what was asked. Browsers live on the UI thread, so only there.
   probe.web_security_disabled = m_bInitialized && CefCurrentlyOn(TID_UI) ? ReadLiveBrowsersWebSecurityDisabled() : kNoBrowser;
+  probe.web_security_switch = m_setup.bWebSecuritySwitch ? "whitelist-only" : "absent";
+  probe.cross_origin_whitelist = COriginWhitelist::Get().Describe();
 
   // Read back from the live data manager rather than echoing the settings, so the probe
   // shows what WebKit will really use.

@@ -21,8 +21,9 @@ struct RuntimeSetup {
   CefRefPtr<CefApp> app;
   CefSettings settings;
   std::vector<std::string> preferredLanguages;
-  // The switch, for the settings of web views made later; not a record of what any view got.
-  bool bWebSecurityDisabled = false;
+  // Whether the browser command line had "disable-web-security", for the report: web views
+  // keep web security on either way.
+  bool bWebSecuritySwitch = false;
   // The mode passed to webkit_website_data_manager_set_network_proxy_settings, recorded by the
   // one place that makes the call; empty when it was never made. WebKit has no call that
   // reads the mode back.
@@ -38,9 +39,6 @@ class CRuntimeState {
   CefRefPtr<CefCommandLine> CopyGlobalCommandLine() const;
   void SetGlobalCommandLine(const CefCommandLine& commandLine);
 
-  // Any thread. Whether web views must turn off the same-origin checks
-  // ("disable-web-security" on the browser command line).
-  bool IsWebSecurityDisabled() const;
   bool IsInitialized() const;
 
   // Main thread. The context for new web views; null outside CefInitialize..CefShutdown.

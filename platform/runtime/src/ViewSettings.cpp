@@ -1,6 +1,5 @@
 #include "ViewSettings.h"
 
-#include "RuntimeState.h"
 
 namespace {
 
@@ -21,9 +20,15 @@ WebKitSettings* NewViewSettings(const CefBrowserSettings& s) {
   webkit_settings_set_auto_load_images(pSettings, StateOn(s.image_loading, TRUE));
   webkit_settings_set_enable_html5_local_storage(pSettings, StateOn(s.local_storage, TRUE));
   webkit_settings_set_enable_webgl(pSettings, StateOn(s.webgl, TRUE));
-  const bool bNoWebSecurity =
-      CRuntimeState::Get().IsWebSecurityDisabled() || s.web_security == STATE_DISABLED;
-  webkit_settings_set_disable_web_security(pSettings, bNoWebSecurity);
+  // The same-origin checks stay on whatever the command line says: with them off, a frame of
+  // any site reaches the scripts of every other frame of the page (the game's own included)
+  // and any page reads the player's files. The game's pages read the game's sites across
+  // origins through the cross-origin whitelist instead (OriginWhitelist.h).
+  webkit_settings_set_disable_web_security(pSettings, s.web_security == STATE_DISABLED);
+  // A page restored from the back-forward cache would come back without a new window object,
+  // so the renderer side would never announce it as the frame's document again, and its
+  // messages would count for nobody.
+  webkit_settings_set_enable_page_cache(pSettings, FALSE);
   if (!s.default_encoding.empty())
     webkit_settings_set_default_charset(pSettings, s.default_encoding.ToString().c_str());
   if (s.default_font_size > 0) webkit_settings_set_default_font_size(pSettings, s.default_font_size);

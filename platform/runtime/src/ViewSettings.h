@@ -5,5 +5,5 @@
 
 #include "runtime/cef_types_wrappers.h"
 
-// Any thread that may read the runtime's state; a new reference the caller owns.
+// Any thread; a new reference the caller owns.
 WebKitSettings* NewViewSettings(const CefBrowserSettings& settings);

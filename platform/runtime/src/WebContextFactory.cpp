@@ -101,7 +101,7 @@ bool CreateWebContext(const CefSettings& settings, const CefCommandLine& command
   setup.pWebContext = pContext;
   setup.preferredLanguages = std::move(languages);
   setup.proxyModeGiven = proxyModeGiven;
-  setup.bWebSecurityDisabled = commandLine.HasSwitch("disable-web-security");
+  setup.bWebSecuritySwitch = commandLine.HasSwitch("disable-web-security");
   return true;
 }
 

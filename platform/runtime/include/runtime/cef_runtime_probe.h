@@ -22,6 +22,12 @@ struct CefRuntimeProbe {
   // Read from the live browsers' own WebKit settings (UI thread): "1" every one has web
   // security off, "0" none has, "mixed" otherwise; "no-browser" while there is none to read.
   std::string web_security_disabled = "no-browser";
+  // What became of the "disable-web-security" switch: "absent", or "whitelist-only" when it
+  // was given (web security stays on in every view; only the whitelist opens reads).
+  std::string web_security_switch = "absent";
+  // The cross-origin whitelist as it stands, "source>protocol://domain" entries ("*." before
+  // a domain given with its sub-domains), joined with ",".
+  std::string cross_origin_whitelist;
   // What the data manager was given through WebKit's own proxy call ("no-proxy", "default",
   // "custom"), or "unset" when the call was never made and WebKit follows the system's
   // settings. WebKit offers no way to read the mode back; tests show it by where requests go.

@@ -32,8 +32,9 @@ struct CefBrowserSettings {
   cef_state_t javascript_access_clipboard = STATE_DEFAULT;
   cef_state_t plugins = STATE_DEFAULT;
   cef_state_t image_loading = STATE_DEFAULT;
-  // STATE_DISABLED turns the same-origin checks off for this browser, as the
-  // "disable-web-security" switch does for all of them.
+  // STATE_DISABLED turns the same-origin checks off for this browser. The
+  // "disable-web-security" switch does not: on this engine it only lets the cross-origin
+  // whitelist (runtime/cef_origin_whitelist.h) open reads, which it does anyway.
   cef_state_t web_security = STATE_DEFAULT;
   cef_state_t local_storage = STATE_DEFAULT;
   cef_state_t webgl = STATE_DEFAULT;
