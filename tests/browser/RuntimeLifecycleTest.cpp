@@ -178,7 +178,7 @@ TEST_F(RuntimeLifecycle, ShutdownReleasesTheApplicationAndTheContext) {
 
 TEST_F(RuntimeLifecycle, ShutdownReportHoldsWhatWasLive) {
   const Report& report = Run().report;
-  EXPECT_EQ(report.size(), 16u);
+  EXPECT_EQ(report.size(), 18u);
   const Report expected = {{"initialized", "1"},
                            {"initialize_calls", "1"},
                            {"shutdown_calls", "1"},
@@ -188,6 +188,7 @@ TEST_F(RuntimeLifecycle, ShutdownReportHoldsWhatWasLive) {
                            {"base_cache_directory", Run().strCachePath},
                            {"preferred_languages", "zh-CN"},
                            {"web_security_disabled", "no-browser"},
+                           {"web_security_switch", "whitelist-only"},
                            {"proxy_mode_given", "no-proxy"},
                            {"tls_errors_ignored", "0"},
                            {"command_line", Run().probe.command_line}};

@@ -132,7 +132,8 @@ void WindowObjectCleared(WebKitScriptWorld* pWorld, WebKitWebPage* pPage, WebKit
 
   JSCContext* pJsc = webkit_frame_get_js_context_for_script_world(pFrame, pWorld);
   if (!pJsc) return;
-  CefRefPtr<CRendererContext> context = new CRendererContext(pJsc, browser.get(), frame.get());
+  const gchar* pszUri = webkit_frame_get_uri(pFrame);
+  CefRefPtr<CRendererContext> context = new CRendererContext(pJsc, browser.get(), frame.get(), pszUri ? pszUri : "");
   g_object_unref(pJsc);
   renderer.contexts[nFrameId] = context;
   frame->SetContext(context.get());
@@ -141,7 +142,6 @@ void WindowObjectCleared(WebKitScriptWorld* pWorld, WebKitWebPage* pPage, WebKit
   // Every new document is announced before any of its script can run, so that the browser side
   // knows which document of the frame speaks in the messages that follow. Sub-frames' loads
   // are reported from here too; the browser side sees the main frame's loads itself.
-  const gchar* pszUri = webkit_frame_get_uri(pFrame);
   const bool bMain = webkit_frame_is_main_frame(pFrame);
   browser->SendWire(kWireFrame, g_variant_new(kWireFrameType, bMain ? kWireFrameDocument : kWireFrameCommitted,
                                               nFrameId, guint64{0}, context->Document(), pszUri ? pszUri : "",

@@ -73,9 +73,10 @@ guint64 NextDocumentNumber() {
 
 }  // namespace
 
-CRendererContext::CRendererContext(JSCContext* pContext, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame)
+CRendererContext::CRendererContext(JSCContext* pContext, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                   const std::string& strDocumentUrl)
     : m_context(CGObjectRef<JSCContext>::Adopt(JSC_CONTEXT(g_object_ref(pContext)))), m_browser(browser),
-      m_frame(frame), m_nDocument(NextDocumentNumber()) {}
+      m_frame(frame), m_nDocument(NextDocumentNumber()), m_strDocumentUrl(strDocumentUrl) {}
 
 CefRefPtr<CefV8Value> CRendererContext::GetGlobal() {
   if (!m_bValid) return nullptr;
@@ -165,9 +166,10 @@ bool CRendererBrowser::SendProcessMessage(CefProcessId target_process, CefRefPtr
     if (!sender) return false;
     script = sender->GetV8Context();
   }
-  auto* pFrame = static_cast<CRendererFrame*>(sender.get());
-  const guint64 nDocument = script ? static_cast<CRendererContext*>(script.get())->Document() : 0;
-  SendWire(kWireProcessMessage, WireEncodeMessage(message, static_cast<guint64>(sender->GetIdentifier()), nDocument,
-                                                  pFrame->GetURL().ToString(), sender->IsMain()));
+  // A frame without a document yet sends as nobody: the browser side drops document 0.
+  auto* pContext = static_cast<CRendererContext*>(script.get());
+  SendWire(kWireProcessMessage,
+           WireEncodeMessage(message, static_cast<guint64>(sender->GetIdentifier()), pContext ? pContext->Document() : 0,
+                             pContext ? pContext->DocumentUrl() : std::string(), sender->IsMain()));
   return true;
 }

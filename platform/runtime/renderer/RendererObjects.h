@@ -6,6 +6,7 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "GObjectHolder.h"
@@ -62,13 +63,17 @@ class CRendererFrame : public CefFrame {
 };
 
 // One per window object of a frame, that is one per document the frame has held; its number
-// names that document to the browser side, unique among the web processes of the program.
+// names that document to the browser side, unique among the web processes of the program,
+// and its address is the document's as it came (the frame's own address already names a load
+// that has only begun, while the document still runs).
 class CRendererContext : public CefV8Context {
  public:
-  CRendererContext(JSCContext* pContext, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
+  CRendererContext(JSCContext* pContext, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                   const std::string& strDocumentUrl);
 
   JSCContext* Engine() const { return m_context.Get(); }
   guint64 Document() const { return m_nDocument; }
+  const std::string& DocumentUrl() const { return m_strDocumentUrl; }
   void Invalidate() { m_bValid = false; }
 
   bool IsValid() override { return m_bValid; }
@@ -82,6 +87,7 @@ class CRendererContext : public CefV8Context {
   CefRefPtr<CefBrowser> m_browser;
   CefRefPtr<CefFrame> m_frame;
   const guint64 m_nDocument;
+  const std::string m_strDocumentUrl;
   bool m_bValid = true;
 
   IMPLEMENT_REFCOUNTING(CRendererContext);

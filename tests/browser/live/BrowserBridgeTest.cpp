@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "BrowserTestSupport.h"
@@ -185,6 +187,65 @@ TEST_F(BrowserBridge, ASubFrameOfAnotherOriginCallsAsItselfAndItsLoadsAreReporte
   ASSERT_NO_FATAL_FAILURE(Load(Url("/page")));
   EXPECT_EQ(m_browser->GetFrameCount(), 1u);
   EXPECT_FALSE(sub->IsValid());
+}
+
+// A page that keeps calling while the client loads another address in its view: every call
+// counts for the page that made it, never for the address still loading, which a page of
+// any site could otherwise borrow.
+TEST_F(BrowserBridge, CallsCountForTheDocumentThatMadeThemWhileTheViewLoadsAnother) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  CTestHttpServer held;
+  held.Get("/held", [released](const httplib::Request&, httplib::Response& res) {
+    released.wait_for(std::chrono::seconds(30));  // until the test has seen the calls
+    res.set_content("<html><body>held</body></html>", "text/html");
+  });
+  ASSERT_TRUE(held.Start());
+  const std::string strHeld = Narrow(held.Url("/held"));
+  ASSERT_NO_FATAL_FAILURE(Load(Url("/page")));
+  Run("setInterval(function(){ JsCallWindowsClient('tick', ''); }, 5); return 1;");
+  ASSERT_TRUE(WaitForEvent(m_client.get(), "Message jsCallMsg [tick|] from " + Url("/page")));
+
+  m_browser->GetMainFrame()->LoadURL(strHeld);
+  ASSERT_TRUE(PumpUntil([&] { return held.RequestCount() > 0; }));
+  const size_t nFrom = m_client->events.size();
+  ASSERT_TRUE(PumpUntil([&] { return MessagesSince(nFrom).size() >= 20; }));
+  release.set_value();
+  ASSERT_TRUE(WaitForEvent(m_client.get(), "LoadEnd 200 " + strHeld, nFrom));
+  for (const std::string& strMessage : MessagesSince(nFrom))
+    EXPECT_EQ(strMessage, "Message jsCallMsg [tick|] from " + Url("/page"));
+  EXPECT_EQ(m_browser->GetMainFrame()->GetURL().ToString(), strHeld);
+}
+
+// A function kept from a sub-frame's earlier document still runs when called, but speaks for
+// nobody: the frame holds another document now, and the main frame never made the call.
+TEST_F(BrowserBridge, AFunctionKeptFromAGoneDocumentSendsNothing) {
+  m_server.Serve("/keeper", "<html><body><iframe src='/page'></iframe></body></html>", 200, "text/html");
+  m_server.Serve("/next", "<html><body>next</body></html>", 200, "text/html");
+  ASSERT_NO_FATAL_FAILURE(Load(Url("/keeper")));
+  ASSERT_TRUE(WaitForEvent(m_client.get(), "LoadEnd 200 " + Url("/page")));
+  const size_t nFrom = m_client->events.size();
+  Run("window.kept = frames[0].JsCallWindowsClient; frames[0].location = '/next'; return 1;");
+  ASSERT_TRUE(WaitForEvent(m_client.get(), "LoadEnd 200 " + Url("/next"), nFrom));
+  EXPECT_EQ(Run("try { kept('stale', ''); return 'called'; } catch (e) { return 'threw'; }"), "called");
+  Run("frames[0].JsCallWindowsClient('fresh', '');");
+  ASSERT_TRUE(WaitForEvent(m_client.get(), "Message jsCallMsg [fresh|] from " + Url("/next") + " (sub)", nFrom));
+  EXPECT_EQ(MessagesSince(nFrom), std::vector<std::string>{"Message jsCallMsg [fresh|] from " + Url("/next") + " (sub)"});
+}
+
+// No command carries a mebibyte; a call beyond it is dropped before it leaves the renderer,
+// and the page is not told it was received.
+TEST_F(BrowserBridge, ACallOfMoreThanAMebibyteIsDroppedInTheRenderer) {
+  ASSERT_NO_FATAL_FAILURE(Load(Url("/page")));
+  // UTF-16 text: the name's 3 units and the value's make 524,288 units, 1 MiB, at the limit.
+  const size_t nFrom = m_client->events.size();
+  EXPECT_EQ(Run("return JsCallWindowsClient('big', 'x'.repeat(524285 + 1));"), "undefined");
+  EXPECT_EQ(Run("return JsCallWindowsClient('big', 'x'.repeat(524285));"), "ReceiveOk");
+  Run("JsCallWindowsClient('marker', '');");
+  ASSERT_TRUE(WaitForEvent(m_client.get(), "Message jsCallMsg [marker|] from " + Url("/page"), nFrom));
+  const std::vector<std::string> messages = MessagesSince(nFrom);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].size(), std::string("Message jsCallMsg [big|] from ").size() + 524285 + Url("/page").size());
 }
 
 // Runs a copy of this program with the given renderer module folder beside it, in a folder

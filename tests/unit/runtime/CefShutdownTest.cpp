@@ -49,7 +49,7 @@ TEST_F(ShutdownReport, WithoutInitializeShutdownOnlyCountsAndWritesEveryProbeFie
       "multi_threaded_message_loop=0", "command_line_args_disabled=0", "single_process=0",
       "ignore_certificate_errors=0", "locale=", "command_line=", "base_data_directory=",
       "base_cache_directory=", "preferred_languages=", "web_security_disabled=no-browser",
-      "proxy_mode_given=unset", "tls_errors_ignored=0"};
+      "web_security_switch=absent", "cross_origin_whitelist=", "proxy_mode_given=unset", "tls_errors_ignored=0"};
   EXPECT_EQ(ReadLines(), expected);
 
   const CefRuntimeProbe after = CefGetRuntimeProbe();
