@@ -24,6 +24,14 @@ CDuiString OriginPart(const CDuiString& strUrl) {
   return strUrl.Left(nEnd);
 }
 
+// An address has no sub-domains ("*.127.0.0.1" names nothing).
+bool IsAddressLiteral(const CDuiString& strHost) {
+  if (strHost.Find(L':') >= 0) return true;
+  for (int i = 0; i < strHost.GetLength(); ++i)
+    if ((strHost[i] < L'0' || strHost[i] > L'9') && strHost[i] != L'.') return false;
+  return true;
+}
+
 }  // namespace
 
 int AllowGameSitesAcrossOrigins() {
@@ -38,7 +46,7 @@ int AllowGameSitesAcrossOrigins() {
   };
   std::vector<STarget> targets;
   const CDuiString strSuffix = SiteDomainSuffix();
-  if (!strSuffix.IsEmpty()) targets.push_back({strSuffix, true});
+  if (!strSuffix.IsEmpty()) targets.push_back({strSuffix, !IsAddressLiteral(strSuffix)});
   for (EBuiltinAddress eAddress :
        {EBuiltinAddress::TokenService, EBuiltinAddress::Heartbeat, EBuiltinAddress::OfficialSite,
         EBuiltinAddress::CustomerService, EBuiltinAddress::Forum, EBuiltinAddress::Payment,

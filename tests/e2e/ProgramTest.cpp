@@ -190,6 +190,11 @@ TEST_F(Program, BrowserProcessInitialisesTheRuntimeWithItsSettingsAndShutsItDown
   EXPECT_EQ(fs::path(report["base_cache_directory"]), fs::path(strCache));
   EXPECT_EQ(report["proxy_mode_given"], "no-proxy");
   EXPECT_EQ(report["web_security_disabled"], "no-browser");
+  // The switch keeps its place on the command line and means only this on this engine: the
+  // pages of the login and play origins read the game's sites across origins.
+  EXPECT_EQ(report["web_security_switch"], "whitelist-only");
+  EXPECT_EQ(report["cross_origin_whitelist"],
+            "http://127.0.0.1:9>http://127.0.0.1,http://127.0.0.1:9>https://127.0.0.1");
   // Only the application's switches: the real command line configures nothing.
   const std::string strLine = report["command_line"];
   EXPECT_NE(strLine.find("--disable-web-security"), std::string::npos) << strLine;

@@ -26,6 +26,8 @@ struct SSessionOptions {
   // [INFO] gamename; the login window puts it into the login page's address unencoded, so
   // "&hold=NAME" holds that page's first load (see CDemoSession::Release).
   std::string strGameName = "苍岚剑途";
+  // ZQGAME_DEBUG=1: the program's debug lines on its standard error (OutputText).
+  bool bDebugOutput = false;
 };
 
 class CGameSession {
