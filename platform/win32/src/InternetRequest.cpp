@@ -3,6 +3,7 @@
 #include "InternetRequest.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -75,9 +76,15 @@ bool CInternetRequest::Configure(const std::string& strUrl,
   // What Windows speaks; also keeps one request per connection simple to reason about.
   Check(Curl().easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
   // Verification is libcurl's default; said out loud so that nobody mistakes it for optional.
-  // The CA store is the system's (the bundle libcurl was built to use).
+  // The CA store is the system's (the bundle libcurl was built to use), or the file and folder
+  // that $SSL_CERT_FILE and $SSL_CERT_DIR name for the process, which OpenSSL's own programs
+  // take as the system's store; libcurl passes its built-in paths and so would not.
   Check(Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
   Check(Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+  if (const char* pszFile = std::getenv("SSL_CERT_FILE"); pszFile && *pszFile)
+    Check(Curl().easy_setopt(e, CURLOPT_CAINFO, pszFile));
+  if (const char* pszFolder = std::getenv("SSL_CERT_DIR"); pszFolder && *pszFolder)
+    Check(Curl().easy_setopt(e, CURLOPT_CAPATH, pszFolder));
   // Requests run on any thread: no SIGALRM-based name lookups.
   Check(Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
   Check(Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_dwConnectMs)));

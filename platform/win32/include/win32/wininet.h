@@ -5,8 +5,9 @@
 // final response's headers have arrived. InternetReadFile then hands out the body. Handles may
 // be used from any thread, one call at a time per request handle.
 //
-// Certificates of https servers are always verified against the system's CA store; there is no
-// way to turn that off. Redirects (3xx with a Location) are followed, between http and https
+// Certificates of https servers are always verified against the system's CA store ($SSL_CERT_FILE
+// and $SSL_CERT_DIR, when set, name the process's, as for OpenSSL's programs); there is no way
+// to turn that off. Redirects (3xx with a Location) are followed, between http and https
 // alike, up to 20 times. Bodies arrive as sent: no content decoding, no cache.
 #pragma once
 
