@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "app/UserOwnership.h"
 #include "win32/kernel.h"
 #include "win32/shlobj.h"
 
@@ -44,9 +45,16 @@ CDuiString UserSettingsFolder(bool bCreate) {
 
 bool CanWriteInFolder(LPCWSTR pszFolder, LPCWSTR pszFileName) {
   const CDuiString strFolder(pszFolder);
-  const DWORD dwFile = GetFileAttributesW(strFolder + L"/" + pszFileName);
-  if (dwFile != INVALID_FILE_ATTRIBUTES && (dwFile & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+  const CDuiString strFile = strFolder + L"/" + pszFileName;
+  const DWORD dwFile = GetFileAttributesW(strFile);
+  // A link is written through to wherever it leads, which whoever placed it chose.
+  if (dwFile != INVALID_FILE_ATTRIBUTES &&
+      (dwFile & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
     return false;
+  // Whoever else may add or rename entries in the folder, or change the file, could put a link
+  // in its place between this look and the write; the sticky bit does not keep them from
+  // planting the file before the program first writes it.
+  if (OwnershipRisk(pszFolder) || (dwFile != INVALID_FILE_ATTRIBUTES && OwnershipRisk(strFile))) return false;
   // Named for this process, so that two starts at once never remove each other's probe.
   WCHAR szProbe[64] = {};
   std::swprintf(szProbe, 64, L"/.ZQGame-probe-%lu", static_cast<unsigned long>(GetCurrentProcessId()));

@@ -96,12 +96,10 @@ bool CodesetToWide(std::string_view bytes, const std::string& codeset, std::wstr
   return true;
 }
 
-bool HasWildcard(std::wstring_view name) { return name.find_first_of(L"*?") != name.npos; }
-
 }  // namespace
 
 bool Win32FileNameFromWide(std::wstring_view name, std::string& bytes) {
-  if (HasWildcard(name) || name.find(L'\0') != name.npos) return false;
+  if (name.find(L'\0') != name.npos) return false;
   return WideToCodeset(name, FileNameCodeset(), bytes);
 }
 

@@ -4,6 +4,9 @@
 // portal answers each request with a Response signal on a request object whose path follows
 // from our bus name and a token of ours; the layer subscribes to it before asking, and waits on
 // a main context of its own, so no window message is dispatched while RegisterHotKey waits.
+// Any program on the session bus may emit a signal with that path and interface, and send it
+// to us: Response and Activated are taken only from the connection that owns the portal's name
+// when the session is made, to which the calls go too.
 #include "HotKeyPortal.h"
 
 #include <unistd.h>
@@ -36,8 +39,9 @@ struct SPortalKey {
 };
 
 struct SPortal {
+  std::string owner;    // the unique name of the portal's connection, while a session is open
   std::string session;  // the session's object path; empty before the first key
-  guint activated = 0;  // the subscription to Activated
+  guint activated = 0;  // the subscription to Activated, with the session
   unsigned tokens = 0;
   std::vector<SPortalKey> keys;  // window thread only
 };
@@ -82,11 +86,12 @@ guint32 Request(GDBusConnection* pBus, const char* pszMethod, GVariant* pArgs, c
   g_main_context_push_thread_default(pContext);
   SWait wait;
   const std::string requestPath = ObjectPath(pBus, "request", token);
+  const char* pszPortal = Portal().owner.c_str();
   guint subscription = g_dbus_connection_signal_subscribe(
-      pBus, nullptr, "org.freedesktop.portal.Request", "Response", requestPath.c_str(), nullptr,
+      pBus, pszPortal, "org.freedesktop.portal.Request", "Response", requestPath.c_str(), nullptr,
       G_DBUS_SIGNAL_FLAGS_NONE, OnResponse, &wait, nullptr);
   GError* pError = nullptr;
-  GVariant* pReply = g_dbus_connection_call_sync(pBus, kPortalName, kPortalPath, kShortcutsInterface, pszMethod,
+  GVariant* pReply = g_dbus_connection_call_sync(pBus, pszPortal, kPortalPath, kShortcutsInterface, pszMethod,
                                                  pArgs, G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1,
                                                  nullptr, &pError);
   if (pReply) {
@@ -95,7 +100,7 @@ guint32 Request(GDBusConnection* pBus, const char* pszMethod, GVariant* pArgs, c
     g_variant_get(pReply, "(&o)", &pszHandle);
     guint other = 0;
     if (requestPath != pszHandle) {
-      other = g_dbus_connection_signal_subscribe(pBus, nullptr, "org.freedesktop.portal.Request", "Response",
+      other = g_dbus_connection_signal_subscribe(pBus, pszPortal, "org.freedesktop.portal.Request", "Response",
                                                  pszHandle, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnResponse,
                                                  &wait, nullptr);
     }
@@ -122,6 +127,20 @@ guint32 Request(GDBusConnection* pBus, const char* pszMethod, GVariant* pArgs, c
   return wait.response;  // 2 when the portal never answered
 }
 
+// The unique name of the connection that owns the portal's name now; empty when none does.
+std::string PortalOwner(GDBusConnection* pBus) {
+  GVariant* pReply = g_dbus_connection_call_sync(
+      pBus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+      g_variant_new("(s)", kPortalName), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  if (!pReply) return std::string();
+  const gchar* pszOwner = nullptr;
+  g_variant_get(pReply, "(&s)", &pszOwner);
+  std::string owner = pszOwner;
+  g_variant_unref(pReply);
+  return owner;
+}
+
+// Asked by the portal's name, which starts a portal the bus activates on demand.
 bool OffersShortcuts(GDBusConnection* pBus) {
   GVariant* pReply = g_dbus_connection_call_sync(
       pBus, kPortalName, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
@@ -163,19 +182,22 @@ bool CreateSession(GDBusConnection* pBus) {
   if (pszSession) Portal().session = pszSession;
   if (pResults) g_variant_unref(pResults);
   if (Portal().session.empty()) return false;
-  if (!Portal().activated) {
-    Portal().activated = g_dbus_connection_signal_subscribe(pBus, nullptr, kShortcutsInterface, "Activated",
-                                                           kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                           OnActivated, nullptr, nullptr);
-  }
+  Portal().activated = g_dbus_connection_signal_subscribe(pBus, Portal().owner.c_str(), kShortcutsInterface,
+                                                         "Activated", kPortalPath, nullptr,
+                                                         G_DBUS_SIGNAL_FLAGS_NONE, OnActivated, nullptr, nullptr);
   return true;
 }
 
 void CloseSession(GDBusConnection* pBus) {
-  if (Portal().session.empty()) return;
-  g_dbus_connection_call(pBus, kPortalName, Portal().session.c_str(), "org.freedesktop.portal.Session", "Close",
-                         nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+  if (Portal().activated) g_dbus_connection_signal_unsubscribe(pBus, Portal().activated);
+  Portal().activated = 0;
+  if (!Portal().session.empty()) {
+    g_dbus_connection_call(pBus, Portal().owner.c_str(), Portal().session.c_str(),
+                           "org.freedesktop.portal.Session", "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+                           nullptr, nullptr, nullptr);
+  }
   Portal().session.clear();
+  Portal().owner.clear();
 }
 
 // Binds the list; the shortcuts the portal reports bound, or false for a refusal.
@@ -223,8 +245,16 @@ std::string Description(HWND hWnd) {
 EPortalBinding Win32PortalBindHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk) {
   GDBusConnection* pBus = Win32SessionBus();
   if (!pBus) return EPortalBinding::Unavailable;
-  if (Portal().session.empty() && !(OffersShortcuts(pBus) && CreateSession(pBus)))
-    return EPortalBinding::Unavailable;
+  if (Portal().session.empty()) {
+    // The portal a new session belongs to, resolved once it runs: a portal that restarts has
+    // lost its sessions anyway.
+    if (!OffersShortcuts(pBus)) return EPortalBinding::Unavailable;
+    Portal().owner = PortalOwner(pBus);
+    if (Portal().owner.empty() || !CreateSession(pBus)) {
+      Portal().owner.clear();
+      return EPortalBinding::Unavailable;
+    }
+  }
   SPortalKey key{NewToken(), hWnd, id, fsModifiers, vk, Win32ShortcutTrigger(fsModifiers, vk), Description(hWnd)};
   std::vector<SPortalKey> keys = Portal().keys;
   keys.push_back(key);

@@ -3,6 +3,7 @@
 #include "InternetRequest.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -69,15 +70,25 @@ bool CInternetRequest::Configure(const std::string& strUrl,
   Check(Curl().easy_setopt(e, CURLOPT_URL, strUrl.c_str()));
   Check(Curl().easy_setopt(e, CURLOPT_HTTPGET, 1L));
   Check(Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https"));
-  Check(Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+  // An https address is never followed to plain http: whoever can answer on the way would
+  // otherwise get the request and write the answer, which the caller takes for the secure
+  // server's. An http address may still move to https.
+  m_bSecureStart = StartsWithNoCase(strUrl, "https:");
+  Check(Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, m_bSecureStart ? "https" : "http,https"));
   Check(Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
   Check(Curl().easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects));
   // What Windows speaks; also keeps one request per connection simple to reason about.
   Check(Curl().easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
   // Verification is libcurl's default; said out loud so that nobody mistakes it for optional.
-  // The CA store is the system's (the bundle libcurl was built to use).
+  // The CA store is the system's (the bundle libcurl was built to use), or the file and folder
+  // that $SSL_CERT_FILE and $SSL_CERT_DIR name for the process, which OpenSSL's own programs
+  // take as the system's store; libcurl passes its built-in paths and so would not.
   Check(Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
   Check(Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+  if (const char* pszFile = std::getenv("SSL_CERT_FILE"); pszFile && *pszFile)
+    Check(Curl().easy_setopt(e, CURLOPT_CAINFO, pszFile));
+  if (const char* pszFolder = std::getenv("SSL_CERT_DIR"); pszFolder && *pszFolder)
+    Check(Curl().easy_setopt(e, CURLOPT_CAPATH, pszFolder));
   // Requests run on any thread: no SIGALRM-based name lookups.
   Check(Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
   Check(Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_dwConnectMs)));
@@ -183,9 +194,12 @@ DWORD CInternetRequest::Pump(bool (CInternetRequest::*pGoal)() const) {
       m_dwFailure = InternetErrorFromCurl(m_result);
       // The caller's scheme was checked before the start, so libcurl refusing one now means a
       // redirect to something other than http(s), or an answer that is not HTTP at all.
-      if (m_result == CURLE_UNSUPPORTED_PROTOCOL)
-        m_dwFailure =
-            m_bRedirected ? ERROR_HTTP_REDIRECT_FAILED : ERROR_HTTP_INVALID_SERVER_RESPONSE;
+      if (m_result == CURLE_UNSUPPORTED_PROTOCOL && !m_bRedirected)
+        m_dwFailure = ERROR_HTTP_INVALID_SERVER_RESPONSE;
+      else if (m_result == CURLE_UNSUPPORTED_PROTOCOL)
+        m_dwFailure = m_bSecureStart && StartsWithNoCase(m_strRedirect, "http:")
+                          ? ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR
+                          : ERROR_HTTP_REDIRECT_FAILED;
       return m_dwFailure;
     }
     DWORD dwTimeout = ERROR_SUCCESS;
@@ -255,16 +269,17 @@ size_t CInternetRequest::OnHeader(char* pData, size_t cbItem, size_t nItems, voi
   if (self->m_bHeaders) return cbData;  // trailers after the body
   std::string_view line(pData, cbData);
   if (StartsWithNoCase(line, "http/")) {
-    self->m_bLocation = false;  // a new response
+    self->m_strLocation.clear();  // a new response
   } else if (StartsWithNoCase(line, "location:")) {
-    self->m_bLocation = !Trimmed(line.substr(9)).empty();
+    self->m_strLocation = Trimmed(line.substr(9));
   } else if (Trimmed(line).empty()) {
     // The end of one response's headers. Informational answers and redirects that libcurl
     // follows are not the response the caller waits for.
     long nStatus = 0;
     Curl().easy_getinfo(self->m_pEasy, CURLINFO_RESPONSE_CODE, &nStatus);
-    bool bRedirect = nStatus / 100 == 3 && self->m_bLocation;
+    bool bRedirect = nStatus / 100 == 3 && !self->m_strLocation.empty();
     self->m_bRedirected = self->m_bRedirected || bRedirect;
+    if (bRedirect) self->m_strRedirect = self->m_strLocation;
     if (nStatus >= 200 && !bRedirect) self->m_bHeaders = true;
   }
   return cbData;

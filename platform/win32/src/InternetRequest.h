@@ -88,8 +88,10 @@ class CInternetRequest : public CInternetObject {
   Clock::time_point m_lastActivity;
   EPhase m_phase = EPhase::Connecting;
 
-  bool m_bLocation = false;    // the current header block names a Location
-  bool m_bRedirected = false;  // a redirect has been followed
+  bool m_bSecureStart = false;  // the caller's address is https
+  std::string m_strLocation;    // the Location the current header block names, if any
+  std::string m_strRedirect;    // where the latest redirect led
+  bool m_bRedirected = false;   // a redirect has been followed
   bool m_bHeaders = false;     // the final response's headers are in
   bool m_bFinished = false;    // libcurl is done with the transfer
   CURLcode m_result = CURLE_OK;

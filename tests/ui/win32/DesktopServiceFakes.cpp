@@ -130,6 +130,7 @@ void CFakePortal::Respond(const char* pszSender, const std::string& request, gui
 
 void CFakePortal::Answer(const char* pszSender, const std::string& method, GVariant* pArgs, GDBusMethodInvocation* pInvocation) {
   std::unique_lock<std::mutex> lock(m_mutex);
+  m_client = pszSender;
   const std::string base = std::string(kPortalPath) + "/request/" + Escaped(pszSender) + "/";
   GVariantDict results;
   g_variant_dict_init(&results, nullptr);
@@ -180,6 +181,11 @@ void CFakePortal::Answer(const char* pszSender, const std::string& method, GVari
   }
   g_variant_unref(pList);
   m_binds.push_back(bound);
+  if (m_before) {
+    std::vector<std::string> ids;
+    for (const SShortcut& shortcut : bound) ids.push_back(shortcut.id);
+    m_before(pszSender, request, ids);
+  }
   g_dbus_method_invocation_return_value(pInvocation, g_variant_new("(o)", request.c_str()));
   g_variant_dict_insert_value(&results, "shortcuts", g_variant_builder_end(&granted));
   Respond(pszSender, request, m_answer == EAnswer::Cancel ? 1 : 0, g_variant_dict_end(&results));

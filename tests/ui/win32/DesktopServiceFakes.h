@@ -6,6 +6,7 @@
 #include <gio/gio.h>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -76,6 +77,22 @@ class CFakePortal {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_binds;
   }
+  // The unique name of the connection that last called the portal (the layer's).
+  std::string Client() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_client;
+  }
+
+  // Runs on the portal's thread when a BindShortcuts call has come in, before the portal
+  // answers it, with the caller, the request's path and the ids of the shortcuts: where
+  // another program races the portal's answer. It runs under the portal's lock, so it calls
+  // none of the portal's methods.
+  using BeforeAnswer = std::function<void(const std::string& client, const std::string& request,
+                                          const std::vector<std::string>& ids)>;
+  void SetBeforeAnswer(BeforeAnswer before) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_before = std::move(before);
+  }
 
  private:
   bool Export();
@@ -95,6 +112,8 @@ class CFakePortal {
   std::vector<std::string> m_sessions;
   std::vector<std::string> m_closed;
   std::vector<std::vector<SShortcut>> m_binds;
+  std::string m_client;
+  BeforeAnswer m_before;
 };
 
 }  // namespace wintest

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 
 #include "app/ProgramFiles.h"
+#include "support/CaseName.h"
 #include "support/ScratchFolder.h"
 #include "support/WideText.h"
+#include "win32/kernel.h"
 
 namespace {
 
@@ -48,6 +54,11 @@ class ProgramFiles : public testing::Test {
   std::string User() const { return m_temp / "config/ZQGame"; }
   std::string ToWrite(const wchar_t* pszName) const { return Narrow(FolderToWrite(Wide(Program()).c_str(), pszName)); }
   std::string ToRead(const wchar_t* pszName) const { return Narrow(FolderToRead(Wide(Program()).c_str(), pszName)); }
+  static std::set<std::string> Entries(const std::string& strFolder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(strFolder)) names.insert(entry.path().filename().string());
+    return names;
+  }
 
   CScratchFolder m_temp;
   std::optional<std::string> m_saved;
@@ -89,5 +100,75 @@ TEST_F(ProgramFiles, NoUserFolderToBeHadLeavesTheProgramFolder) {
   EXPECT_EQ(ToWrite(L"Config.ini"), Program());
   EXPECT_EQ(ToRead(L"Config.ini"), Program());
 }
+
+// Another user who can put entries in the program folder, or change Config.ini, could plant a
+// link there for the program to write its settings through, into any file the user may
+// write. Such a folder counts as one the user cannot write: the settings go per user, and
+// whatever the link leads to stays as it was.
+struct SSteerCase {
+  const char* name;
+  // Makes the program folder (or its Config.ini) one that someone else can steer; "elsewhere"
+  // is a folder of the victim's, holding target.ini.
+  void (*plant)(const std::string& strProgram, const std::string& strElsewhere);
+  bool bNeedsRoot = false;  // gives something to another user
+};
+
+void PrintTo(const SSteerCase& c, std::ostream* pOut) { *pOut << c.name; }
+
+// A group the user is not alone in: root's own group is the administrators'.
+gid_t SharedGroup() { return getegid() == 0 ? 65534 : getegid(); }
+
+const SSteerCase kSteerCases[] = {
+    {"FolderEveryoneMayWrite", [](const std::string& strProgram, const std::string&) { chmod(strProgram.c_str(), 0777); }},
+    // The sticky bit keeps others from renaming the user's files, not from creating a name
+    // before the program does.
+    {"FolderEveryoneMayWriteWithTheStickyBit",
+     [](const std::string& strProgram, const std::string&) { chmod(strProgram.c_str(), 01777); }},
+    {"FolderItsGroupMayWrite",
+     [](const std::string& strProgram, const std::string&) {
+       ASSERT_EQ(chown(strProgram.c_str(), static_cast<uid_t>(-1), SharedGroup()), 0);
+       chmod(strProgram.c_str(), 0775);
+     }},
+    {"ConfigIniIsALinkPlantedToElsewhere",
+     [](const std::string& strProgram, const std::string& strElsewhere) {
+       fs::create_symlink(strElsewhere + "/target.ini", strProgram + "/Config.ini");
+     }},
+    {"ConfigIniIsALinkToAFileNotYetThere",
+     [](const std::string& strProgram, const std::string& strElsewhere) {
+       fs::create_symlink(strElsewhere + "/new.ini", strProgram + "/Config.ini");
+     }},
+    {"ConfigIniOthersMayWrite",
+     [](const std::string& strProgram, const std::string&) {
+       CScratchFolder::WriteFile(strProgram + "/Config.ini", "[Common]\nRunCount=3\n");
+       chmod((strProgram + "/Config.ini").c_str(), 0666);
+     }},
+    {"ConfigIniBelongsToAnotherUser",
+     [](const std::string& strProgram, const std::string&) {
+       CScratchFolder::WriteFile(strProgram + "/Config.ini", "[Common]\nRunCount=3\n");
+       ASSERT_EQ(chown((strProgram + "/Config.ini").c_str(), 65534, 65534), 0);
+     },
+     true},
+};
+
+class ProgramFolderOthersCouldSteer : public ProgramFiles, public testing::WithParamInterface<SSteerCase> {};
+
+TEST_P(ProgramFolderOthersCouldSteer, SettingsAreWrittenPerUserAndTheLinkTargetIsUntouched) {
+  if (GetParam().bNeedsRoot && geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const std::string strElsewhere = m_temp / "elsewhere";
+  m_temp.Write("elsewhere/target.ini", "[Victim]\nKept=1\n");
+  GetParam().plant(Program(), strElsewhere);
+  const std::set<std::string> planted = Entries(Program());
+
+  EXPECT_EQ(ToWrite(L"Config.ini"), User());
+  // What start-up does with the answer, whichever it is.
+  const std::wstring strConfig = Wide(ToWrite(L"Config.ini") + "/Config.ini");
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Common", L"RunCount", L"1", strConfig.c_str()));
+  EXPECT_EQ(CScratchFolder::ReadFile(User() + "/Config.ini"), "[Common]\nRunCount=1\n");
+  EXPECT_EQ(CScratchFolder::ReadFile(strElsewhere + "/target.ini"), "[Victim]\nKept=1\n");
+  EXPECT_FALSE(fs::exists(strElsewhere + "/new.ini"));
+  EXPECT_EQ(Entries(Program()), planted) << "nothing written beside the program, no probe left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, ProgramFolderOthersCouldSteer, testing::ValuesIn(kSteerCases), ByCaseName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and what it does not exercise itself (reads in pieces, time-outs, proxies, cancelling).
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -234,6 +235,45 @@ TEST(InternetOpenUrlW, ReportsACertificateTheSystemDoesNotTrust) {
   CInternetHandle request(OpenUrl(root.Get(), server.Url("/")));
   EXPECT_FALSE(request);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_SEC_INVALID_CERT));
+  std::remove(strCert.c_str());
+  std::remove(strKey.c_str());
+  rmdir(strFolder.c_str());
+}
+
+TEST(InternetOpenUrlW, TrustsTheStoreThatSslCertFileNamesInsteadOfTheSystems) {
+  std::string strFolder = std::string(testing::TempDir()) + "zq-cert-XXXXXX";
+  ASSERT_NE(mkdtemp(strFolder.data()), nullptr);
+  std::string strCert, strKey;
+  ASSERT_TRUE(WriteSelfSignedCertificate(strFolder, &strCert, &strKey));
+  CTestHttpServer server(strCert, strKey);
+  server.Serve("/", "secret");
+  ASSERT_TRUE(server.Start());
+  CInternetHandle root(InternetOpenW(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  {
+    CEnvironment environment;
+    environment.Set("SSL_CERT_FILE", strCert.c_str());
+    CInternetHandle request(OpenUrl(root.Get(), server.Url("/")));
+    ASSERT_TRUE(request) << GetLastError();
+    char buffer[16] = {};
+    DWORD cbRead = 0;
+    EXPECT_TRUE(InternetReadFile(request.Get(), buffer, sizeof(buffer), &cbRead));
+    EXPECT_EQ(std::string(buffer, cbRead), "secret");
+  }
+  {
+    // A store of someone else's certificates trusts this server no more than the system does.
+    std::string strOtherCert, strOtherKey;
+    const std::string strOther = strFolder + "/other";
+    ASSERT_EQ(mkdir(strOther.c_str(), 0700), 0);
+    ASSERT_TRUE(WriteSelfSignedCertificate(strOther, &strOtherCert, &strOtherKey));
+    CEnvironment environment;
+    environment.Set("SSL_CERT_FILE", strOtherCert.c_str());
+    CInternetHandle request(OpenUrl(root.Get(), server.Url("/")));
+    EXPECT_FALSE(request);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_SEC_INVALID_CERT));
+    std::remove(strOtherCert.c_str());
+    std::remove(strOtherKey.c_str());
+    rmdir(strOther.c_str());
+  }
   std::remove(strCert.c_str());
   std::remove(strKey.c_str());
   rmdir(strFolder.c_str());

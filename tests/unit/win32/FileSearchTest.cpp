@@ -288,7 +288,7 @@ TEST_F(FileSearch, RmdirErrors) {
 
 // --- File names --------------------------------------------------------------------------------
 
-TEST_F(FileSearch, NameTheCodePageCannotHoldIsReportedButReachesNoOtherFile) {
+TEST_F(FileSearch, NameTheCodePageCannotHoldIsReportedButNeverReachedByThatName) {
   // Which bytes are valid depends on the file-name rule; by default names are UTF-8.
   if (std::getenv("G_FILENAME_ENCODING") || std::getenv("G_BROKEN_FILENAMES"))
     GTEST_SKIP() << "the environment sets its own file-name character set";
@@ -299,17 +299,18 @@ TEST_F(FileSearch, NameTheCodePageCannotHoldIsReportedButReachesNoOtherFile) {
   ASSERT_EQ(found.size(), 4u);
   EXPECT_EQ(found[2].strName, "?.txt");
   EXPECT_EQ(found[3].strName, "?.txt");
-  // Handing the reported name back must not reach the file literally called so.
-  errno = 0;
-  EXPECT_EQ(_unlink(Ansi(strOdd + "/?.txt").c_str()), -1);
-  EXPECT_EQ(errno, ENOENT);
+  // "?" is an ordinary character of a Linux name: handed back, the reported name reaches the
+  // file literally called so, and never the one it was reported for.
   const std::string strAnsiOdd = Ansi(strOdd);
   wchar_t szWide[MAX_PATH] = {};
   ASSERT_GT(MultiByteToWideChar(CP_ACP, 0, strAnsiOdd.c_str(), -1, szWide, MAX_PATH), 0);
-  SetLastError(0);
-  EXPECT_EQ(GetFileAttributesW((std::wstring(szWide) + L"/?.txt").c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
-  EXPECT_EQ(CScratchFolder::ReadFile(strOdd + "/?.txt"), "decoy");
+  EXPECT_EQ(GetFileAttributesW((std::wstring(szWide) + L"/?.txt").c_str()),
+            static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(_unlink(Ansi(strOdd + "/?.txt").c_str()), 0);
+  EXPECT_FALSE(fs::exists(strOdd + "/?.txt"));
+  errno = 0;
+  EXPECT_EQ(_unlink(Ansi(strOdd + "/?.txt").c_str()), -1);
+  EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(CScratchFolder::ReadFile(strOdd + "/\xff.txt"), "odd");
 }
 

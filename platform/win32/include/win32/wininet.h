@@ -5,9 +5,12 @@
 // final response's headers have arrived. InternetReadFile then hands out the body. Handles may
 // be used from any thread, one call at a time per request handle.
 //
-// Certificates of https servers are always verified against the system's CA store; there is no
-// way to turn that off. Redirects (3xx with a Location) are followed, between http and https
-// alike, up to 20 times. Bodies arrive as sent: no content decoding, no cache.
+// Certificates of https servers are always verified against the system's CA store ($SSL_CERT_FILE
+// and $SSL_CERT_DIR, when set, name the process's, as for OpenSSL's programs); there is no way
+// to turn that off. Redirects (3xx with a Location) are followed up to 20 times: from an http
+// address to http or https, from an https address to https only (a redirect to plain http
+// fails with ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR). Bodies arrive as sent: no content
+// decoding, no cache.
 #pragma once
 
 #include "win32/types.h"
@@ -56,6 +59,7 @@ typedef void* HINTERNET;
 #define ERROR_INTERNET_OPERATION_CANCELLED 12017L
 #define ERROR_INTERNET_INCORRECT_HANDLE_TYPE 12018L
 #define ERROR_INTERNET_CANNOT_CONNECT 12029L
+#define ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR 12040L
 #define ERROR_INTERNET_CONNECTION_ABORTED 12030L
 #define ERROR_INTERNET_CONNECTION_RESET 12031L
 #define ERROR_HTTP_INVALID_SERVER_RESPONSE 12152L

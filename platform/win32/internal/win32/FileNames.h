@@ -6,9 +6,11 @@
 // too: the first character set in $G_FILENAME_ENCODING ("@locale" being the locale's), else
 // the locale's character set when $G_BROKEN_FILENAMES is set, else UTF-8. The locale is the
 // one CP_ACP reads from the environment. Conversions are strict: a name that the file system's
-// or the ANSI character set cannot hold fails instead of being changed into another name, and
-// so does a name holding "*" or "?", which no Windows file name holds: where a conversion had
-// to put "?" for a character, the name reaches no file at all.
+// or the ANSI character set cannot hold fails instead of being changed into another name.
+// "*" and "?" are ordinary characters of Linux file names (a $HOME or $XDG_CONFIG_HOME may
+// hold them), so every call but a search takes them literally; only a search's last component
+// is a pattern. A name a search had to report with "?" for a character therefore reaches the
+// file literally named so, if there is one, and never the file it was reported for.
 #pragma once
 
 #include <string>
@@ -22,5 +24,5 @@ bool Win32FileNameFromAnsi(std::string_view name, std::string& bytes);
 bool Win32FileNameToWide(std::string_view bytes, std::wstring& name);
 
 // The narrow name for file-system bytes, as a search reports it: strict when the name can be
-// represented (true); otherwise "?" for what cannot (false), so that handing it back fails.
+// represented (true); otherwise "?" for what cannot (false), as Windows reports such a name.
 bool Win32FileNameToAnsi(std::string_view bytes, std::string& name);
