@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/TextConv.h"
+#include "app/UrlHost.h"
 #include "ui/DesktopUrl.h"
 
 using DuiLib::CDuiString;
@@ -62,4 +63,9 @@ bool OpenCredentialedLink(const CClientContext& context, LPCTSTR pszTarget, bool
   // the desktop gets the link only as a web address, like every other page-chosen address.
   const CDuiString strLink = BuildCredentialedLink(context, pszTarget, bEncodeTarget);
   return OpenWebUrl(strLink);
+}
+
+CDuiString BuildPopupLink(const CClientContext& context, LPCTSTR pszTarget, LPCTSTR pszDomainSuffix) {
+  if (!IsHostInDomain(UrlHost(pszTarget), pszDomainSuffix)) return CDuiString(pszTarget);
+  return BuildCredentialedLink(context, pszTarget, true);
 }
