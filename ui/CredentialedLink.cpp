@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/QueryValue.h"
 #include "app/TextConv.h"
 #include "app/UrlHost.h"
 #include "ui/DesktopUrl.h"
@@ -51,10 +52,12 @@ CDuiString BuildCredentialedLink(const CClientContext& context, LPCTSTR pszTarge
     if (strGoUrl.IsEmpty() && !strTarget.IsEmpty()) return CDuiString();
   }
   const CDuiString strTokenUrl = context.GetTokenUrl();
-  const CDuiString strUid = context.GetUid();
+  // A token or uid holding "&" or "=" would otherwise add fields of its own to the link.
+  const CDuiString strUid = EncodeQueryValue(context.GetUid());
+  const CDuiString strTokenValue = EncodeQueryValue(strToken);
   CDuiString strLink;
   strLink.Format(L"%s?uid=%s&token=%s&gourl=%s", strTokenUrl.GetData(), strUid.GetData(),
-                 strToken.GetData(), strGoUrl.GetData());
+                 strTokenValue.GetData(), strGoUrl.GetData());
   return strLink;
 }
 

@@ -7,8 +7,9 @@
 #include "kit/DuiString.h"
 
 // The target itself while the context holds no token; else
-// "<token service>?uid=<uid>&token=<token>&gourl=<target>", the target percent-encoded (in the
-// thread's ANSI code page) when bEncodeTarget is set, as it is for payment addresses. Empty
+// "<token service>?uid=<uid>&token=<token>&gourl=<target>", uid and token percent-encoded
+// (EncodeQueryValue), the target percent-encoded (in the thread's ANSI code page,
+// CClientContext::UrlEncode) when bEncodeTarget is set, as it is for payment addresses. Empty
 // when the encoded target does not fit the 10,240-byte link buffers: a payment address cut
 // short could still name another order.
 DuiLib::CDuiString BuildCredentialedLink(const CClientContext& context, LPCTSTR pszTarget,

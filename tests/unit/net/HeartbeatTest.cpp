@@ -128,6 +128,17 @@ TEST_F(HeartbeatTest, UsesTheAddressTheRemoteConfigurationGave) {
   ExpectHeartbeatRequest(requests[0], "/remote/h");
 }
 
+// The uid is a page's value: one holding "&" and "=" must stay the one uid field instead of
+// adding fields the service would read as the client's.
+TEST_F(HeartbeatTest, AUidWithQueryCharactersStaysOneField) {
+  m_context.m_strUid = L"a&evil=1";
+  EXPECT_EQ(m_heartbeat.Step(m_context, 5), EHeartbeatStep::Sent);
+  ASSERT_TRUE(m_heartbeat.WaitIdle(kPatienceMs));
+  std::vector<SRecordedRequest> requests = m_server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].strTarget, "/h?uid=a%26evil%3D1&mac=" + kMac + "&version=1.0.0.1");
+}
+
 // The server holds the first request for as long as the test likes; the window's thread
 // must go on ticking meanwhile, and the due tick that finds it unfinished is dropped.
 TEST_F(HeartbeatTest, AHeldRequestNeitherBlocksTheTicksNorGetsASecondOneBesideIt) {

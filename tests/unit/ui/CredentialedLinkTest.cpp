@@ -48,11 +48,24 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   "http://account.test/micro/token?uid=10086&token=tok&gourl="
                   "http%3A%2F%2Fpay%2Etest%2F%E5%89%91"},
-        SLinkCase{"uid and token go in as they are", "a&b=c", "http://home.test/", false,
-                  "http://account.test/micro/token?uid=10086&token=a&b=c&gourl=http://home.test/"},
+        SLinkCase{"a token with query characters stays one field", "a&evil=1", "http://home.test/", false,
+                  "http://account.test/micro/token?uid=10086&token=a%26evil%3D1&gourl=http://home.test/"},
+        SLinkCase{"a token ending the query is encoded", "t#x y+", "http://home.test/", false,
+                  "http://account.test/micro/token?uid=10086&token=t%23x%20y%2B&gourl=http://home.test/"},
+        SLinkCase{"a non-ASCII token goes in as UTF-8", "\xE5\x89\x91", "http://home.test/", false,
+                  "http://account.test/micro/token?uid=10086&token=%E5%89%91&gourl=http://home.test/"},
         SLinkCase{"empty target after login", "tok", "", true,
                   "http://account.test/micro/token?uid=10086&token=tok&gourl="}),
     ByCaseName());
+
+TEST(CredentialedLink, AUidWithQueryCharactersStaysOneField) {
+  CClientContext context;
+  context.m_strTokenUrl = L"http://account.test/t";
+  context.m_strUid = L"7&token=forged";
+  context.SetToken(L"tok");
+  EXPECT_STREQ(BuildCredentialedLink(context, L"http://h.test/", false).GetData(),
+               L"http://account.test/t?uid=7%26token%3Dforged&token=tok&gourl=http://h.test/");
+}
 
 TEST(CredentialedLink, EmptyTokenKeepsTheOneBefore) {
   CClientContext context;
