@@ -13,25 +13,23 @@ namespace build = zqgame::build;
 namespace {
 
 struct SAddress {
-  const char* pszScheme;
   const char* pszHost;
   const char* pszPathAndQuery;  // the payment query is completed with the appkey
 };
 
 SAddress AddressOf(EBuiltinAddress eAddress) {
   switch (eAddress) {
-    case EBuiltinAddress::TokenService: return {"http", build::kHostAccount, "/micro/token"};
-    case EBuiltinAddress::Heartbeat: return {"http", build::kHostMicro, "/micro/heartbeat/h"};
-    case EBuiltinAddress::OfficialSite: return {"http", build::kHostOfficial, "/"};
-    case EBuiltinAddress::CustomerService: return {"https", build::kHostService, "/"};
-    case EBuiltinAddress::Forum: return {"http", build::kHostPortal, "/cate/plant?plantId=34"};
-    case EBuiltinAddress::Payment: return {"http", build::kHostPay, "/?appkey="};
-    case EBuiltinAddress::LoginPage:
-      return {"https", build::kHostMicro, "/client/index/qlzt/?from=1_33_0_0_2578_wdqlzt"};
-    case EBuiltinAddress::PlayEntryPrefix: return {"http", build::kHostPlay, "/webgameapi/index/"};
-    case EBuiltinAddress::RemoteConfig: return {"https", build::kHostMicro, "/qlzt/xml.php"};
+    case EBuiltinAddress::TokenService: return {build::kHostAccount, "/micro/token"};
+    case EBuiltinAddress::Heartbeat: return {build::kHostMicro, "/micro/heartbeat/h"};
+    case EBuiltinAddress::OfficialSite: return {build::kHostOfficial, "/"};
+    case EBuiltinAddress::CustomerService: return {build::kHostService, "/"};
+    case EBuiltinAddress::Forum: return {build::kHostPortal, "/cate/plant?plantId=34"};
+    case EBuiltinAddress::Payment: return {build::kHostPay, "/?appkey="};
+    case EBuiltinAddress::LoginPage: return {build::kHostMicro, "/client/index/qlzt/?from=1_33_0_0_2578_wdqlzt"};
+    case EBuiltinAddress::PlayEntryPrefix: return {build::kHostPlay, "/webgameapi/index/"};
+    case EBuiltinAddress::RemoteConfig: return {build::kHostMicro, "/qlzt/xml.php"};
   }
-  return {"http", "", "/"};
+  return {"", "/"};
 }
 
 // Accepts "http://host", "https://host:port"; anything else (a path, user info, an empty
@@ -67,7 +65,7 @@ CDuiString BuiltinAddressFor(EBuiltinAddress eAddress, const char* pszOrigin) {
   SAddress address = AddressOf(eAddress);
   std::string strOrigin, strHost;
   if (!ParseOrigin(pszOrigin, strOrigin, strHost))
-    strOrigin = std::string(address.pszScheme) + "://" + address.pszHost;
+    strOrigin = std::string(build::kServiceScheme) + "://" + address.pszHost;
   std::string strUrl = strOrigin + address.pszPathAndQuery;
   if (eAddress == EBuiltinAddress::Payment) strUrl += build::kPayAppKey;
   return Utf8ToWide(strUrl.c_str());

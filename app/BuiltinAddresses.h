@@ -1,6 +1,9 @@
-// The built-in service addresses: scheme and path fixed here, hosts from the build settings.
-// ZQGAME_SERVICE_ORIGIN=scheme://host[:port] moves every one of them to that origin (the
-// demo service and the tests use it); the site's domain suffix then becomes its host.
+// The built-in service addresses: paths fixed here, hosts and their one scheme (https unless
+// the build chose http) from the build settings. They carry the player's uid and token, the
+// login and the configuration document, none of which belongs on the wire in clear.
+// ZQGAME_SERVICE_ORIGIN=scheme://host[:port] moves every one of them to that origin, its
+// scheme included (the demo service and the tests use it); the site's domain suffix then
+// becomes its host.
 #pragma once
 
 #include "kit/DuiString.h"

@@ -26,11 +26,11 @@ std::string HelpText() {
          "  TMPDIR, XDG_CACHE_HOME                  the browser cache lives in <folder>/ZQGame\n"
          "                                          (else ~/.cache/ZQGame)\n"
          "\n"
-         "Build settings (cmake -D<NAME>=<value>): ZQGAME_HOST_ACCOUNT, ZQGAME_HOST_MICRO,\n"
-         "ZQGAME_HOST_OFFICIAL, ZQGAME_HOST_SERVICE, ZQGAME_HOST_PORTAL, ZQGAME_HOST_PAY,\n"
-         "ZQGAME_HOST_PLAY, ZQGAME_DOMAIN_SUFFIX, ZQGAME_PAY_APPKEY, ZQGAME_CIPHER_KEY,\n"
-         "ZQGAME_CIPHER_IV. This build serves the sites under " +
-         std::string(build::kDomainSuffix) + ".\n";
+         "Build settings (cmake -D<NAME>=<value>): ZQGAME_SERVICE_SCHEME, ZQGAME_HOST_ACCOUNT,\n"
+         "ZQGAME_HOST_MICRO, ZQGAME_HOST_OFFICIAL, ZQGAME_HOST_SERVICE, ZQGAME_HOST_PORTAL,\n"
+         "ZQGAME_HOST_PAY, ZQGAME_HOST_PLAY, ZQGAME_DOMAIN_SUFFIX, ZQGAME_PAY_APPKEY,\n"
+         "ZQGAME_CIPHER_KEY, ZQGAME_CIPHER_IV. This build serves the sites under " +
+         std::string(build::kServiceScheme) + "://" + build::kDomainSuffix + ".\n";
 }
 
 }  // namespace

@@ -6,15 +6,19 @@
 
 using DuiLib::CDuiString;
 
-std::string WideToAnsi(LPCWSTR pszWide) {
+static std::string WideToMultiByte(UINT nCodePage, LPCWSTR pszWide) {
   if (!pszWide || !*pszWide) return std::string();
-  int nSize = WideCharToMultiByte(CP_ACP, 0, pszWide, -1, nullptr, 0, nullptr, nullptr);
+  int nSize = WideCharToMultiByte(nCodePage, 0, pszWide, -1, nullptr, 0, nullptr, nullptr);
   if (nSize <= 0) return std::string();
   std::vector<char> buf(static_cast<size_t>(nSize));
-  if (WideCharToMultiByte(CP_ACP, 0, pszWide, -1, buf.data(), nSize, nullptr, nullptr) <= 0)
+  if (WideCharToMultiByte(nCodePage, 0, pszWide, -1, buf.data(), nSize, nullptr, nullptr) <= 0)
     return std::string();
   return std::string(buf.data());
 }
+
+std::string WideToAnsi(LPCWSTR pszWide) { return WideToMultiByte(CP_ACP, pszWide); }
+
+std::string WideToUtf8(LPCWSTR pszWide) { return WideToMultiByte(CP_UTF8, pszWide); }
 
 static CDuiString MultiByteToDui(UINT nCodePage, const char* psz) {
   if (!psz || !*psz) return CDuiString();

@@ -13,6 +13,8 @@ std::string WideToAnsi(LPCWSTR pszWide);
 DuiLib::CDuiString AnsiToWide(const char* pszAnsi);
 // UTF-8 to wide text (build settings, the environment).
 DuiLib::CDuiString Utf8ToWide(const char* pszUtf8);
+// Wide text to UTF-8, whatever the code page (values percent-encoded into queries).
+std::string WideToUtf8(LPCWSTR pszWide);
 
 // The platform's path separator: the client joins and cuts paths only at this character.
 inline constexpr wchar_t kPathSeparator = L'/';

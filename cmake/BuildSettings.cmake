@@ -1,5 +1,7 @@
-# Build settings: service hosts, payment key and cipher parameters. They feed one generated
-# header, zqgame/BuildSettings.h, that only the system's targets include.
+# Build settings: service hosts and their scheme, payment key and cipher parameters. They feed
+# one generated header, zqgame/BuildSettings.h, that only the system's targets include.
+set(ZQGAME_SERVICE_SCHEME "https" CACHE STRING "Scheme of every built-in address (https or http)")
+set_property(CACHE ZQGAME_SERVICE_SCHEME PROPERTY STRINGS https http)
 set(ZQGAME_HOST_ACCOUNT  "account.canglan.example" CACHE STRING "Host of the account (token) service")
 set(ZQGAME_HOST_MICRO    "micro.canglan.example"   CACHE STRING "Host of the micro-client service (login page, configuration, heartbeat)")
 set(ZQGAME_HOST_OFFICIAL "www.canglan.example"     CACHE STRING "Host of the game's official site")
@@ -18,6 +20,10 @@ foreach(v ZQGAME_CIPHER_KEY ZQGAME_CIPHER_IV)
     message(FATAL_ERROR "${v} must be exactly 16 characters")
   endif()
 endforeach()
+# The addresses carry the player's token: plain http only where a build asks for it by name.
+if(NOT ZQGAME_SERVICE_SCHEME MATCHES "^https?$")
+  message(FATAL_ERROR "ZQGAME_SERVICE_SCHEME must be https or http")
+endif()
 if(NOT ZQGAME_PAY_APPKEY MATCHES "^[0-9a-fA-F]+$")
   message(FATAL_ERROR "ZQGAME_PAY_APPKEY must be hexadecimal")
 endif()

@@ -31,7 +31,7 @@ std::string OpenSslSeal(const std::string& text, const unsigned char* key, const
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 32 || size > 1u << 16) return 0;
+  if (size < 32 || size > 1u << 16) return 0;  // tools/fuzz.sh: own_limit
   // The key and IV are C strings of 16 characters: no NUL among them.
   char key[17] = {}, iv[17] = {};
   for (int i = 0; i < 16; ++i) {

@@ -43,7 +43,7 @@ std::string ToBytes(UINT nCodePage, DWORD dwFlags, const wchar_t* pWide, int nWi
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2 || size > 1u << 16) return 0;
+  if (size < 2 || size > 1u << 16) return 0;  // tools/fuzz.sh: own_limit
   const UINT nCodePage = kCodePages[data[0] % (sizeof(kCodePages) / sizeof(kCodePages[0]))];
   const bool bTerminated = data[1] & 1, bStrict = data[1] & 2, bFromWide = data[1] & 4;
   const std::string rest(reinterpret_cast<const char*>(data) + 2, size - 2);

@@ -32,7 +32,7 @@ void CheckRoundTrip(const CefRefPtr<CefCommandLine>& once) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 1u << 16) return 0;
+  if (size > 1u << 16) return 0;  // tools/fuzz.sh: own_limit
   const std::string text(reinterpret_cast<const char*>(data), size);
 
   CefRefPtr<CefCommandLine> fromString = CefCommandLine::CreateCommandLine();

@@ -1,10 +1,13 @@
 // The remote configuration document: any body the service might send. An address is only
-// ever replaced by an absolute http(s) address without blanks or control characters.
+// ever replaced by an absolute http(s) address without blanks or control characters that names
+// a host, and the token service and the heartbeat only by one of the game's domain.
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.h"
+#include "app/BuiltinAddresses.h"
 #include "app/ClientContext.h"
+#include "app/UrlHost.h"
 
 namespace {
 
@@ -18,7 +21,11 @@ bool IsTaken(const CDuiString& strBefore, const CDuiString& strAfter) {
   for (int i = 0; i < strAfter.GetLength(); ++i) {
     if (strAfter[i] <= 0x20) return false;
   }
-  return true;
+  return !UrlHost(strAfter).IsEmpty();
+}
+
+bool StaysInTheDomain(const CDuiString& strBefore, const CDuiString& strAfter) {
+  return strAfter == strBefore.GetData() || IsHostInDomain(UrlHost(strAfter), SiteDomainSuffix());
 }
 
 }  // namespace
@@ -32,5 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 6; ++i) before[i] = (context.*fields[i]).Get();
   context.ApplyRemoteConfig(std::string(reinterpret_cast<const char*>(data), size));
   for (int i = 0; i < 6; ++i) FUZZ_CHECK(IsTaken(before[i], (context.*fields[i]).Get()));
+  // The last two are the token service and the heartbeat.
+  for (int i = 4; i < 6; ++i) FUZZ_CHECK(StaysInTheDomain(before[i], (context.*fields[i]).Get()));
   return 0;
 }

@@ -44,7 +44,7 @@ std::string MakeStoredZip(const std::string& name, std::string_view data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace DuiLib;
-  if (size > 8u * 1024u * 1024u) return 0;
+  if (size > 8u * 1024u * 1024u) return 0;  // tools/fuzz.sh: own_limit
   const std::string zip = MakeStoredZip("res.xml", fuzz::Bytes(data, size));
   FUZZ_CHECK(CPaintManagerUI::SetResourceZip(zip.data(), static_cast<unsigned int>(zip.size())));
   CPaintManagerUI::SetResourceType(UILIB_ZIPRESOURCE);

@@ -83,7 +83,7 @@ void RunProgram(std::string_view program, const std::wstring& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 1u << 16) return 0;
+  if (size > 1u << 16) return 0;  // tools/fuzz.sh: own_limit
   std::string_view rest = fuzz::Bytes(data, size);
   CheckConversions(rest);
   const std::string_view program = fuzz::TakeUntilNul(rest);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "app/QueryValue.h"
 #include "net/HttpGet.h"
 #include "win32/kernel.h"
 
@@ -72,8 +73,11 @@ EHeartbeatStep CHeartbeat::Step(CClientContext& context, int nTimerTicks) {
   if (nTimerTicks % kTicksPerHeartbeat != 0) return EHeartbeatStep::NotDue;
   CDuiString strHeartbeat = context.m_strHeartbeatUrl;
   // The token stays out of the address: the service knows the player by uid and machine.
+  // The uid is a page's value, encoded so that it cannot add fields to the query; the MAC
+  // text is encoded already.
+  const CDuiString strUidValue = EncodeQueryValue(strUid);
   CDuiString strUrl;
-  strUrl.Format(L"%s?uid=%s&mac=%s&version=1.0.0.1", strHeartbeat.GetData(), strUid.GetData(),
+  strUrl.Format(L"%s?uid=%s&mac=%s&version=1.0.0.1", strHeartbeat.GetData(), strUidValue.GetData(),
                 strMac.GetData());
 
   SShared& shared = *m_pShared;

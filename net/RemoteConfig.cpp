@@ -13,6 +13,7 @@
 #include "app/BuiltinAddresses.h"
 #include "app/ClientContext.h"
 #include "app/TextConv.h"
+#include "app/UrlHost.h"
 #include "net/HttpGet.h"
 #include "net/XmlNesting.h"
 #include "win32/kernel.h"
@@ -51,12 +52,6 @@ DWORD WINAPI RemoteConfigThread(LPVOID lpParameter) {
   return 0;
 }
 
-bool StartsWithNoCase(const CDuiString& str, LPCTSTR pszPrefix) {
-  int nLength = 0;
-  while (pszPrefix[nLength]) ++nLength;
-  return str.Left(nLength).CompareNoCase(pszPrefix) == 0;
-}
-
 // Characters that have no place in an address handed to a browser: controls, every kind of
 // space (a browser may trim or split at them, and the address would no longer be the one
 // checked here), and the replacement character that stands for bytes the code page could not
@@ -70,43 +65,38 @@ bool IsForbiddenInUrl(wchar_t ch) {
 // The configured addresses become links that carry the player's uid and token, so a value
 // is only taken when it is an absolute http(s) address naming a host: a "javascript:" or
 // "file:" value, a relative path or a bare scheme would hand the token to whatever the value
-// makes of it.
+// makes of it. The host is read as every other trust decision reads it (UrlHost), so a port
+// that is not a number, which UrlHost gives no host for, is refused here too.
 bool IsSafeServiceUrl(const CDuiString& strUrl) {
   for (int i = 0; i < strUrl.GetLength(); ++i) {
     if (IsForbiddenInUrl(strUrl[i])) return false;
   }
-  int nAuthority = 0;
-  if (StartsWithNoCase(strUrl, L"http://")) {
-    nAuthority = 7;
-  } else if (StartsWithNoCase(strUrl, L"https://")) {
-    nAuthority = 8;
-  } else {
-    return false;
-  }
-  // The host: after any user information, before any port, up to the path, query or
-  // fragment. A backslash counts as a path separator to browsers, so it ends the host too.
-  int nEnd = nAuthority;
-  while (nEnd < strUrl.GetLength()) {
-    wchar_t ch = strUrl[nEnd];
-    if (ch == L'/' || ch == L'?' || ch == L'#' || ch == L'\\') break;
-    ++nEnd;
-  }
-  CDuiString strAuthority = strUrl.Mid(nAuthority, nEnd - nAuthority);
-  CDuiString strHost = strAuthority.Mid(strAuthority.ReverseFind(L'@') + 1);
-  if (strHost.GetAt(0) == L'[') return strHost.Find(L']') > 1;  // "[::1]"
-  int nPort = strHost.Find(L':');
-  return (nPort < 0 ? strHost.GetLength() : nPort) > 0;
+  const CDuiString strHost = UrlHost(strUrl);
+  return !strHost.IsEmpty() && strHost != L"[]";
 }
+
+// Where a document may move an address.
+enum class EReach {
+  AnyHost,
+  // The token service gets the player's uid and token in every credentialed link, and the
+  // heartbeat the uid and the machine's fingerprint: a document, which comes over the network,
+  // may move them only within the game's own domain.
+  GameDomain,
+};
 
 // The context's fields, in the document's attribute order.
 struct SField {
   const char* pszAttribute;
   CGuardedString CClientContext::*pField;
+  EReach eReach;
 };
 constexpr SField kFields[] = {
-    {"gw", &CClientContext::m_strHomeUrl},        {"kf", &CClientContext::m_strServiceUrl},
-    {"bbs", &CClientContext::m_strForumUrl},      {"recharge", &CClientContext::m_strPayUrl},
-    {"token", &CClientContext::m_strTokenUrl},    {"heart", &CClientContext::m_strHeartbeatUrl},
+    {"gw", &CClientContext::m_strHomeUrl, EReach::AnyHost},
+    {"kf", &CClientContext::m_strServiceUrl, EReach::AnyHost},
+    {"bbs", &CClientContext::m_strForumUrl, EReach::AnyHost},
+    {"recharge", &CClientContext::m_strPayUrl, EReach::AnyHost},
+    {"token", &CClientContext::m_strTokenUrl, EReach::GameDomain},
+    {"heart", &CClientContext::m_strHeartbeatUrl, EReach::GameDomain},
 };
 static_assert(std::size(kFields) == kAddressCount);
 
@@ -125,11 +115,20 @@ SRemoteAddresses ParseRemoteConfig(const std::string& strBody) {
   const TiXmlElement* pUrls = pRoot->FirstChildElement("url");
   if (!pUrls) return addresses;
 
+  const CDuiString strSuffix = SiteDomainSuffix();
   for (size_t i = 0; i < std::size(kFields); ++i) {
     const char* pszValue = pUrls->Attribute(kFields[i].pszAttribute);
     if (!pszValue || !*pszValue) continue;
     CDuiString strValue = AnsiToWide(pszValue);
-    if (IsSafeServiceUrl(strValue)) addresses.strValues[i] = strValue;
+    if (!IsSafeServiceUrl(strValue)) continue;
+    if (kFields[i].eReach == EReach::GameDomain && !IsHostInDomain(UrlHost(strValue), strSuffix)) {
+      CDuiString strLine;
+      strLine.Format(L"remote configuration: \"%s\" names a host outside the game's domain and was ignored\r\n",
+                     Utf8ToWide(kFields[i].pszAttribute).GetData());
+      OutputDebugStringW(strLine);
+      continue;
+    }
+    addresses.strValues[i] = strValue;
   }
   return addresses;
 }

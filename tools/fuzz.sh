@@ -7,8 +7,10 @@
 # packed skin archive, the profile names the client uses, the demo service's configuration
 # documents, the command line the client builds) plus the corpus earlier runs in this build
 # folder grew. A run ends after the given time or ZQGAME_FUZZ_RUNS inputs (default 1000000),
-# whichever comes first. An input that makes a harness fail is copied into
-# fuzz/regressions/<harness>/ (commit it with the fix), and the script fails.
+# whichever comes first. Each harness is given inputs up to its length limit (below), never
+# shorter than its longest seed; a seed past a harness's own limit fails the run. An input
+# that makes a harness fail is copied into fuzz/regressions/<harness>/ (commit it with the
+# fix), and the script fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZQGAME_FUZZ_BUILD_DIR:-$root/build-fuzz}
@@ -79,13 +81,43 @@ key=$(sed -n 's/^ZQGAME_CIPHER_KEY:STRING=//p' "$build/CMakeCache.txt")
 iv=$(sed -n 's/^ZQGAME_CIPHER_IV:STRING=//p' "$build/CMakeCache.txt")
 printf '%s%s/usr/bin/|/opt/zq/' "$key" "$iv" >"$seeds/cipher/process-list"
 
+# --- Length limits ------------------------------------------------------------------------
+# The longest input each harness is given (-max_len). Left to itself libFuzzer cuts every seed
+# at 1 MiB, and the packed skin archive is longer: the archive harness never saw a whole one.
+# So each harness gets 1 MiB or its longest seed or regression input, whichever is longer, but
+# never more than the harness itself reads: some return at once on anything longer than a
+# limit of their own (the guards marked "own_limit"), and a seed or regression input past that
+# would never be read, so the run fails instead of fuzzing without it.
+declare -A own_limit=([cipher]=65536 [code_page]=65536 [command_line]=65536 [strings]=65536
+                      [resource_list]=8388608)
+default_max_len=1048576
+longest_input() {
+  local longest
+  longest=$(find "$seeds/$1" "$root/fuzz/regressions/$1" -type f -printf '%s\n' 2>/dev/null | sort -n | tail -n 1)
+  echo "${longest:-0}"
+}
+# The inputs of a harness longer than its own limit, one "<bytes> <file>" a line.
+too_long() {
+  local h=$1
+  [ -n "${own_limit[$h]:-}" ] || return 0
+  find "$seeds/$h" "$root/fuzz/regressions/$h" -type f -size +"${own_limit[$h]}"c -printf '%s %p\n' 2>/dev/null |
+    sort -n
+}
+max_len_of() {
+  local h=$1 longest max_len
+  longest=$(longest_input "$h")
+  max_len=$(( longest > default_max_len ? longest : default_max_len ))
+  if [ -n "${own_limit[$h]:-}" ] && [ "$max_len" -gt "${own_limit[$h]}" ]; then max_len=${own_limit[$h]}; fi
+  echo "$max_len"
+}
+
 # --- Runs ---------------------------------------------------------------------------------
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # One harness: its summary lines on standard output, exit 1 when it failed.
 run_harness() {
   local h=$1
-  local bin regressions corpus artifacts log replayed rc done_runs crash
+  local bin regressions corpus artifacts log replayed rc done_runs crash max_len long
   bin=$build/bin/fuzz_$h
   regressions=$root/fuzz/regressions/$h
   corpus=$build/fuzz-corpus/$h
@@ -93,11 +125,20 @@ run_harness() {
   log=$build/fuzz-logs/$h.log
   mkdir -p "$regressions" "$corpus" "$artifacts" "$(dirname "$log")"
   rm -f "$artifacts"/*
+  : >"$log"  # this run's alone, whether or not there are inputs to replay first
+
+  max_len=$(max_len_of "$h")
+  long=$(too_long "$h")
+  if [ -n "$long" ]; then
+    echo "fuzz $h: FAILED: inputs longer than the ${own_limit[$h]} bytes the harness reads, so never read:"
+    echo "$long"
+    return 1
+  fi
 
   replayed=0
   if compgen -G "$regressions/*" >/dev/null; then
     replayed=$(find "$regressions" -type f | wc -l)
-    if ! "$bin" -runs=1 -timeout=60 "$regressions"/* >"$log" 2>&1; then
+    if ! "$bin" -runs=1 -timeout=60 "$regressions"/* >>"$log" 2>&1; then
       echo "fuzz $h: FAILED replaying fuzz/regressions/$h (see $log)"
       tail -n 30 "$log"
       return 1
@@ -106,14 +147,14 @@ run_harness() {
 
   # New inputs go into the first folder only: seeds and regressions stay as they are.
   set +e
-  "$bin" -max_total_time="$seconds" -runs="$runs" -timeout=30 -rss_limit_mb=2560 \
+  "$bin" -max_total_time="$seconds" -runs="$runs" -timeout=30 -rss_limit_mb=2560 -max_len="$max_len" \
     -print_final_stats=1 -artifact_prefix="$artifacts/" \
     "$corpus" "$seeds/$h" "$regressions" >>"$log" 2>&1
   rc=$?
   set -e
   done_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   if [ $rc -eq 0 ]; then
-    echo "fuzz $h: ok, ${done_runs:-?} inputs in at most ${seconds} s, $replayed regression inputs replayed, corpus $(find "$corpus" -type f | wc -l)"
+    echo "fuzz $h: ok, ${done_runs:-?} inputs of at most $max_len bytes in at most ${seconds} s, $replayed regression inputs replayed, corpus $(find "$corpus" -type f | wc -l)"
     return 0
   fi
   tail -n 40 "$log"

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/QueryValue.h"
 #include "app/TextConv.h"
+#include "app/UrlHost.h"
 #include "ui/DesktopUrl.h"
 
 using DuiLib::CDuiString;
@@ -50,10 +52,12 @@ CDuiString BuildCredentialedLink(const CClientContext& context, LPCTSTR pszTarge
     if (strGoUrl.IsEmpty() && !strTarget.IsEmpty()) return CDuiString();
   }
   const CDuiString strTokenUrl = context.GetTokenUrl();
-  const CDuiString strUid = context.GetUid();
+  // A token or uid holding "&" or "=" would otherwise add fields of its own to the link.
+  const CDuiString strUid = EncodeQueryValue(context.GetUid());
+  const CDuiString strTokenValue = EncodeQueryValue(strToken);
   CDuiString strLink;
   strLink.Format(L"%s?uid=%s&token=%s&gourl=%s", strTokenUrl.GetData(), strUid.GetData(),
-                 strToken.GetData(), strGoUrl.GetData());
+                 strTokenValue.GetData(), strGoUrl.GetData());
   return strLink;
 }
 
@@ -62,4 +66,9 @@ bool OpenCredentialedLink(const CClientContext& context, LPCTSTR pszTarget, bool
   // the desktop gets the link only as a web address, like every other page-chosen address.
   const CDuiString strLink = BuildCredentialedLink(context, pszTarget, bEncodeTarget);
   return OpenWebUrl(strLink);
+}
+
+CDuiString BuildPopupLink(const CClientContext& context, LPCTSTR pszTarget, LPCTSTR pszDomainSuffix) {
+  if (!IsHostInDomain(UrlHost(pszTarget), pszDomainSuffix)) return CDuiString(pszTarget);
+  return BuildCredentialedLink(context, pszTarget, true);
 }

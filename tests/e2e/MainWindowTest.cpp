@@ -1,7 +1,8 @@
 // The main game window in play: opened by the play entry (also from a sub-frame, never from
 // an address that only holds it), maximised; the heartbeat only once there is a token; the
 // game's commands answered from the game's frames and ignored from another host's; pop-ups
-// and the payment link; closing it brings the login window back with its page reloaded.
+// (credentials only for the game's own host) and the payment link; closing it brings the
+// login window back with its page reloaded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,20 +145,24 @@ TEST_F(MainWindow, PlayWithCommandsHeartbeatPopUpsAndTheWayBack) {
   EXPECT_EQ(GoUrl(strPay).rfind(o + "/?appkey=", 0), 0u) << strPay;
   EXPECT_NE(GoUrl(strPay).find("&from=game"), std::string::npos) << strPay;
 
-  // Pop-ups: the game's own site as a credentialed link, another site plain, a file nowhere.
+  // Pop-ups: the game's own site as a credentialed link, another site plain, a file nowhere;
+  // another site that names the game's host in its query is still another site.
   const std::string strFile = "file://" + (m_session.Program().Root() / "note.txt").string();
   CScratchFolder::WriteFile((m_session.Program().Root() / "note.txt").string(), "a local file");
   const std::string strInside = o + "/popup?from=play";
   const std::string strOutside = strOther + "/outside?from=play";
+  const std::string strMention = strOther + "/outside?back=" + o;
   nUrls = m_session.Browser().Urls().size();
   m_session.Demo().Drive("play", "window.open(" + JsonQuote(strFile) + "); window.open(" + JsonQuote(strInside) +
-                                     "); window.open(" + JsonQuote(strOutside) + ");");
-  std::vector<std::string> urls = m_session.Browser().WaitForCount(nUrls + 2);
-  ASSERT_EQ(urls.size(), nUrls + 2) << m_session.Diagnostics();
+                                     "); window.open(" + JsonQuote(strOutside) + "); window.open(" +
+                                     JsonQuote(strMention) + ");");
+  std::vector<std::string> urls = m_session.Browser().WaitForCount(nUrls + 3);
+  ASSERT_EQ(urls.size(), nUrls + 3) << m_session.Diagnostics();
   EXPECT_EQ(urls[nUrls].rfind(o + "/micro/token?uid=&token=", 0), 0u) << urls[nUrls];
   EXPECT_EQ(GoUrl(urls[nUrls]), strInside) << urls[nUrls];
   EXPECT_TRUE(IsEncoded(GoUrlRaw(urls[nUrls]))) << urls[nUrls];
   EXPECT_EQ(urls[nUrls + 1], strOutside);
+  EXPECT_EQ(urls[nUrls + 2], strMention) << "a site that only names the game's host got the token";
 
   // Closing: "no" keeps the game; "yes" brings the login window back with its page reloaded.
   m_session.ClickMainButton("closebtn");

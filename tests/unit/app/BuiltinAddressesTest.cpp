@@ -34,30 +34,29 @@ TEST_P(BuiltinAddressCases, KeepPathAndQueryWhenMovedToAnOrigin) {
 using namespace zqgame::build;
 const std::string kKey = kPayAppKey;
 const std::string kMoved = "http://127.0.0.1:8123";
+// Every built-in address has the build's one scheme; an origin brings its own.
+const std::string kScheme = std::string(kServiceScheme) + "://";
 
 INSTANTIATE_TEST_SUITE_P(
     BuiltinAddress, BuiltinAddressCases,
     testing::Values(
-        SCase{"TokenService", EBuiltinAddress::TokenService,
-              std::string("http://") + kHostAccount + "/micro/token", kMoved + "/micro/token"},
-        SCase{"Heartbeat", EBuiltinAddress::Heartbeat,
-              std::string("http://") + kHostMicro + "/micro/heartbeat/h", kMoved + "/micro/heartbeat/h"},
-        SCase{"OfficialSite", EBuiltinAddress::OfficialSite, std::string("http://") + kHostOfficial + "/",
-              kMoved + "/"},
-        SCase{"CustomerService", EBuiltinAddress::CustomerService,
-              std::string("https://") + kHostService + "/", kMoved + "/"},
-        SCase{"Forum", EBuiltinAddress::Forum,
-              std::string("http://") + kHostPortal + "/cate/plant?plantId=34",
+        SCase{"TokenService", EBuiltinAddress::TokenService, kScheme + kHostAccount + "/micro/token",
+              kMoved + "/micro/token"},
+        SCase{"Heartbeat", EBuiltinAddress::Heartbeat, kScheme + kHostMicro + "/micro/heartbeat/h",
+              kMoved + "/micro/heartbeat/h"},
+        SCase{"OfficialSite", EBuiltinAddress::OfficialSite, kScheme + kHostOfficial + "/", kMoved + "/"},
+        SCase{"CustomerService", EBuiltinAddress::CustomerService, kScheme + kHostService + "/", kMoved + "/"},
+        SCase{"Forum", EBuiltinAddress::Forum, kScheme + kHostPortal + "/cate/plant?plantId=34",
               kMoved + "/cate/plant?plantId=34"},
-        SCase{"Payment", EBuiltinAddress::Payment, std::string("http://") + kHostPay + "/?appkey=" + kKey,
+        SCase{"Payment", EBuiltinAddress::Payment, kScheme + kHostPay + "/?appkey=" + kKey,
               kMoved + "/?appkey=" + kKey},
         SCase{"LoginPage", EBuiltinAddress::LoginPage,
-              std::string("https://") + kHostMicro + "/client/index/qlzt/?from=1_33_0_0_2578_wdqlzt",
+              kScheme + kHostMicro + "/client/index/qlzt/?from=1_33_0_0_2578_wdqlzt",
               kMoved + "/client/index/qlzt/?from=1_33_0_0_2578_wdqlzt"},
-        SCase{"PlayEntryPrefix", EBuiltinAddress::PlayEntryPrefix,
-              std::string("http://") + kHostPlay + "/webgameapi/index/", kMoved + "/webgameapi/index/"},
-        SCase{"RemoteConfig", EBuiltinAddress::RemoteConfig,
-              std::string("https://") + kHostMicro + "/qlzt/xml.php", kMoved + "/qlzt/xml.php"}),
+        SCase{"PlayEntryPrefix", EBuiltinAddress::PlayEntryPrefix, kScheme + kHostPlay + "/webgameapi/index/",
+              kMoved + "/webgameapi/index/"},
+        SCase{"RemoteConfig", EBuiltinAddress::RemoteConfig, kScheme + kHostMicro + "/qlzt/xml.php",
+              kMoved + "/qlzt/xml.php"}),
     [](const testing::TestParamInfo<SCase>& info) { return std::string(info.param.pszName); });
 
 TEST(BuiltinAddress, MalformedOriginsLeaveTheBuiltInHosts) {

@@ -36,7 +36,7 @@ TEST(InfoSwitches, VersionAndHelpInTheBrowserProcessOnly) {
 TEST(InfoSwitches, HelpNamesWhatAUserOrOperatorMaySet) {
   const std::string strHelp = InfoSwitchAnswer(L"ZQGame --help");
   for (const char* pszName : {"ZQGAME_SERVICE_ORIGIN", "ZQGAME_DEBUG", "XDG_CONFIG_HOME", "TMPDIR",
-                              "ZQGAME_HOST_MICRO", "ZQGAME_DOMAIN_SUFFIX"})
+                              "ZQGAME_SERVICE_SCHEME", "ZQGAME_HOST_MICRO", "ZQGAME_DOMAIN_SUFFIX"})
     EXPECT_NE(strHelp.find(pszName), std::string::npos) << pszName << "\n" << strHelp;
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,7 +116,31 @@ TEST_F(HeartbeatTest, NothingIsSentWhileLoggedOutAndTheNextFifthTickAfterLoginSe
   EXPECT_EQ(m_server.RequestCount(), 1u);
 }
 
+// The configuration may move the heartbeat only within the game's domain, which is the
+// service origin's host while ZQGAME_SERVICE_ORIGIN is set: 127.0.0.1 here, where the test
+// servers listen. The variable is put back as it was.
+class CServiceOriginOverride {
+ public:
+  explicit CServiceOriginOverride(const char* pszOrigin) {
+    if (const char* pszSaved = std::getenv(kName)) m_saved = pszSaved;
+    setenv(kName, pszOrigin, 1);
+  }
+  ~CServiceOriginOverride() {
+    if (m_saved)
+      setenv(kName, m_saved->c_str(), 1);
+    else
+      unsetenv(kName);
+  }
+  CServiceOriginOverride(const CServiceOriginOverride&) = delete;
+  CServiceOriginOverride& operator=(const CServiceOriginOverride&) = delete;
+
+ private:
+  static constexpr const char* kName = "ZQGAME_SERVICE_ORIGIN";
+  std::optional<std::string> m_saved;
+};
+
 TEST_F(HeartbeatTest, UsesTheAddressTheRemoteConfigurationGave) {
+  CServiceOriginOverride origin("http://127.0.0.1");
   CTestHttpServer config;
   const std::wstring strHeart = m_server.Url("/remote/h");
   config.Serve("/xml.php", "<r><url heart=\"" + testtext::Utf8(strHeart) + "\"/></r>");
@@ -126,6 +152,17 @@ TEST_F(HeartbeatTest, UsesTheAddressTheRemoteConfigurationGave) {
   std::vector<SRecordedRequest> requests = m_server.Requests();
   ASSERT_EQ(requests.size(), 1u);
   ExpectHeartbeatRequest(requests[0], "/remote/h");
+}
+
+// The uid is a page's value: one holding "&" and "=" must stay the one uid field instead of
+// adding fields the service would read as the client's.
+TEST_F(HeartbeatTest, AUidWithQueryCharactersStaysOneField) {
+  m_context.m_strUid = L"a&evil=1";
+  EXPECT_EQ(m_heartbeat.Step(m_context, 5), EHeartbeatStep::Sent);
+  ASSERT_TRUE(m_heartbeat.WaitIdle(kPatienceMs));
+  std::vector<SRecordedRequest> requests = m_server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].strTarget, "/h?uid=a%26evil%3D1&mac=" + kMac + "&version=1.0.0.1");
 }
 
 // The server holds the first request for as long as the test likes; the window's thread

@@ -10,11 +10,16 @@
 #include "TestHttpServer.h"
 #include "app/BuiltinAddresses.h"
 #include "app/ClientContext.h"
+#include "support/CaseName.h"
 #include "support/WideText.h"
 
 namespace {
 
 std::wstring W(const std::string& s) { return testtext::Wide(s); }
+
+// The game's domain as this build and environment name it, and a host in it.
+std::string Domain() { return testtext::Utf8(SiteDomainSuffix().GetData()); }
+std::string InDomain(const std::string& strSub) { return strSub + "." + Domain(); }
 
 // The six addresses the configuration may replace, in the document's attribute order.
 struct SAddresses {
@@ -49,23 +54,101 @@ class RemoteConfig : public ::testing::Test {
 };
 
 TEST_F(RemoteConfig, ChangesOnlyTheAddressesTheFirstUrlElementNames) {
-  Load("<anything><url gw=\"http://a.example/\" heart=\"http://b.example/h\"/></anything>");
+  const std::string strHeart = "http://" + InDomain("b") + "/h";
+  Load("<anything><url gw=\"http://a.example/\" heart=\"" + strHeart + "\"/></anything>");
   SAddresses expected = m_defaults;
   expected.strHome = L"http://a.example/";
-  expected.strHeartbeat = L"http://b.example/h";
+  expected.strHeartbeat = W(strHeart);
   EXPECT_EQ(AddressesOf(m_context), expected);
 }
 
 TEST_F(RemoteConfig, PutsEachOfTheSixAttributesIntoItsOwnAddress) {
+  const std::string strToken = "http://" + InDomain("token") + "/t";
+  const std::string strHeart = "http://" + InDomain("heart") + "/h";
   Load("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<config>\n  <url gw='http://gw.example/'"
        " kf='https://kf.example/chat' bbs='http://bbs.example/t?id=3'"
-       " recharge='http://pay.example/?k=1' token='http://token.example/t'"
-       " heart='http://heart.example/h'/>\n</config>\n");
+       " recharge='http://pay.example/?k=1' token='" + strToken + "'"
+       " heart='" + strHeart + "'/>\n</config>\n");
   EXPECT_EQ(AddressesOf(m_context),
             (SAddresses{L"http://gw.example/", L"https://kf.example/chat",
                         L"http://bbs.example/t?id=3", L"http://pay.example/?k=1",
-                        L"http://token.example/t", L"http://heart.example/h"}));
+                        W(strToken), W(strHeart)}));
 }
+
+// The token service is handed the player's uid and token, the heartbeat the uid and the
+// machine's fingerprint: a document that tries to move them off the game's domain is ignored
+// for them, and the addresses the client had stay, while the other four still move anywhere.
+TEST_F(RemoteConfig, AHostileDocumentMovesNeitherTheTokenServiceNorTheHeartbeat) {
+  const std::string strToken = "https://" + InDomain("account2") + "/t";
+  const std::string strHeart = "https://" + InDomain("micro2") + "/h";
+  Load("<r><url token='" + strToken + "' heart='" + strHeart + "'/></r>");
+  Load("<r><url gw='http://gw.evil.example/' kf='http://kf.evil.example/'"
+       " bbs='http://bbs.evil.example/' recharge='http://pay.evil.example/'"
+       " token='http://evil.example/?" + Domain() + "' heart='http://" + Domain() + ".evil.example/h'/></r>");
+  EXPECT_EQ(AddressesOf(m_context),
+            (SAddresses{L"http://gw.evil.example/", L"http://kf.evil.example/", L"http://bbs.evil.example/",
+                        L"http://pay.evil.example/", W(strToken), W(strHeart)}));
+}
+
+struct SReachCase {
+  const char* name;
+  const char* pszAttribute;
+  std::wstring SAddresses::*pField;  // the address the attribute names
+  const char* pszValue;              // "{d}" stands for the game's domain
+  bool bTaken;
+};
+
+class RemoteConfigReach : public ::testing::TestWithParam<SReachCase> {};
+
+TEST_P(RemoteConfigReach, MovesAnAddressOnlyWhereItMayGo) {
+  const SReachCase& c = GetParam();
+  std::string strValue = c.pszValue;
+  for (size_t n; (n = strValue.find("{d}")) != std::string::npos;) strValue.replace(n, 3, Domain());
+  CClientContext context;
+  const SAddresses before = AddressesOf(context);
+  CTestHttpServer server;
+  server.Serve("/xml.php", std::string("<r><url ") + c.pszAttribute + "=\"" + strValue + "\"/></r>");
+  ASSERT_TRUE(server.Start());
+  context.LoadRemoteConfig(server.Url("/xml.php").c_str());
+  SAddresses expected = before;
+  if (c.bTaken) expected.*c.pField = W(strValue);
+  EXPECT_EQ(AddressesOf(context), expected) << strValue;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reach, RemoteConfigReach,
+    testing::Values(
+        SReachCase{"token to another host", "token", &SAddresses::strToken, "http://evil.example/t", false},
+        SReachCase{"heart to another host", "heart", &SAddresses::strHeartbeat, "http://evil.example/h", false},
+        SReachCase{"token naming the domain in its query", "token", &SAddresses::strToken,
+                   "http://evil.example/t?{d}", false},
+        SReachCase{"heart naming the domain in its path", "heart", &SAddresses::strHeartbeat,
+                   "http://evil.example/{d}/h", false},
+        SReachCase{"token to the domain followed by another", "token", &SAddresses::strToken,
+                   "http://{d}.evil.example/t", false},
+        SReachCase{"heart to a longer name ending in the domain", "heart", &SAddresses::strHeartbeat,
+                   "http://evil{d}/h", false},
+        SReachCase{"token with the domain as user information", "token", &SAddresses::strToken,
+                   "http://account.{d}@evil.example/", false},
+        SReachCase{"heart behind a backslash", "heart", &SAddresses::strHeartbeat,
+                   "http://evil.example\\@micro.{d}/h", false},
+        SReachCase{"token to a host of the domain", "token", &SAddresses::strToken,
+                   "https://account2.{d}/micro/token", true},
+        SReachCase{"heart to the domain itself", "heart", &SAddresses::strHeartbeat, "http://{d}/h", true},
+        SReachCase{"heart to a host of the domain in upper case", "heart", &SAddresses::strHeartbeat,
+                   "HTTPS://MICRO2.{d}/h", true},
+        SReachCase{"official site to any host", "gw", &SAddresses::strHome, "http://evil.example/", true},
+        SReachCase{"payment to any host", "recharge", &SAddresses::strPay,
+                   "https://pay.elsewhere.example/?k=1", true},
+        SReachCase{"a numeric port", "gw", &SAddresses::strHome, "http://gw.example:8080/", true},
+        SReachCase{"a numeric port on the token service", "token", &SAddresses::strToken,
+                   "http://account.{d}:8080/t", true},
+        SReachCase{"a port that is not a number", "gw", &SAddresses::strHome, "http://gw.example:80x/", false},
+        SReachCase{"a port that is not a number on the heartbeat", "heart", &SAddresses::strHeartbeat,
+                   "http://micro.{d}:80x/h", false},
+        SReachCase{"a port naming another host", "recharge", &SAddresses::strPay,
+                   "http://pay.example:evil.example/", false}),
+    ByCaseName());
 
 // Where the document puts its "url" element decides whether it counts.
 TEST_F(RemoteConfig, ReadsOnlyTheFirstUrlChildOfTheRoot) {
@@ -197,8 +280,9 @@ TEST_F(RemoteConfig, AServiceThatIsNotThereChangesNothing) {
 // test server through the environment), and the fetch runs on a thread of its own.
 TEST(RemoteConfigStart, FetchesTheBuiltInAddressOnAWorkerAndStoresWhatItSays) {
   CTestHttpServer server;
+  // With the origin below, the game's domain is 127.0.0.1.
   server.Get(".*", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("<r><url heart='http://heart.example/h'/></r>", "text/xml");
+    response.set_content("<r><url heart='http://127.0.0.1/heart/h'/></r>", "text/xml");
   });
   ASSERT_TRUE(server.Start());
   const std::string strOrigin = "http://127.0.0.1:" + std::to_string(server.Port());
@@ -211,7 +295,7 @@ TEST(RemoteConfigStart, FetchesTheBuiltInAddressOnAWorkerAndStoresWhatItSays) {
   s_context.m_strHeartbeatUrl = L"http://before.example/";  // also when the test is repeated
   s_context.StartRemoteConfig();
   auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (s_context.GetHeartbeatUrl() != L"http://heart.example/h" &&
+  while (s_context.GetHeartbeatUrl() != L"http://127.0.0.1/heart/h" &&
          std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -222,7 +306,7 @@ TEST(RemoteConfigStart, FetchesTheBuiltInAddressOnAWorkerAndStoresWhatItSays) {
   } else {
     unsetenv("ZQGAME_SERVICE_ORIGIN");
   }
-  EXPECT_STREQ(s_context.GetHeartbeatUrl().GetData(), L"http://heart.example/h");
+  EXPECT_STREQ(s_context.GetHeartbeatUrl().GetData(), L"http://127.0.0.1/heart/h");
   std::vector<SRecordedRequest> requests = server.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(W(strOrigin + requests[0].strTarget), strExpectedPath);

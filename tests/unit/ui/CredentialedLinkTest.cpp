@@ -48,11 +48,24 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   "http://account.test/micro/token?uid=10086&token=tok&gourl="
                   "http%3A%2F%2Fpay%2Etest%2F%E5%89%91"},
-        SLinkCase{"uid and token go in as they are", "a&b=c", "http://home.test/", false,
-                  "http://account.test/micro/token?uid=10086&token=a&b=c&gourl=http://home.test/"},
+        SLinkCase{"a token with query characters stays one field", "a&evil=1", "http://home.test/", false,
+                  "http://account.test/micro/token?uid=10086&token=a%26evil%3D1&gourl=http://home.test/"},
+        SLinkCase{"a token ending the query is encoded", "t#x y+", "http://home.test/", false,
+                  "http://account.test/micro/token?uid=10086&token=t%23x%20y%2B&gourl=http://home.test/"},
+        SLinkCase{"a non-ASCII token goes in as UTF-8", "\xE5\x89\x91", "http://home.test/", false,
+                  "http://account.test/micro/token?uid=10086&token=%E5%89%91&gourl=http://home.test/"},
         SLinkCase{"empty target after login", "tok", "", true,
                   "http://account.test/micro/token?uid=10086&token=tok&gourl="}),
     ByCaseName());
+
+TEST(CredentialedLink, AUidWithQueryCharactersStaysOneField) {
+  CClientContext context;
+  context.m_strTokenUrl = L"http://account.test/t";
+  context.m_strUid = L"7&token=forged";
+  context.SetToken(L"tok");
+  EXPECT_STREQ(BuildCredentialedLink(context, L"http://h.test/", false).GetData(),
+               L"http://account.test/t?uid=7%26token%3Dforged&token=tok&gourl=http://h.test/");
+}
 
 TEST(CredentialedLink, EmptyTokenKeepsTheOneBefore) {
   CClientContext context;
@@ -86,6 +99,62 @@ TEST(CredentialedLink, PaymentTargetTooLongForTheBuffersGivesNoLink) {
   EXPECT_TRUE(BuildCredentialedLink(context, strLettersOver.c_str(), true).IsEmpty());
   // Unencoded targets have no buffer to fit.
   EXPECT_FALSE(BuildCredentialedLink(context, strLettersOver.c_str(), false).IsEmpty());
+}
+
+// A pop-up carries the player's uid and token only to the game's own hosts; an address that
+// merely holds the domain's name anywhere else opens as it is.
+struct SPopupCase {
+  const char* name;
+  const char* pszTarget;
+  bool bCredentialed;
+};
+
+class PopupLinkCases : public testing::TestWithParam<SPopupCase> {
+ protected:
+  void SetUp() override {
+    m_context.m_strTokenUrl = L"http://account.canglan.example/micro/token";
+    m_context.m_strUid = L"10086";
+    m_context.SetToken(L"tok");
+  }
+  CClientContext m_context;
+};
+
+TEST_P(PopupLinkCases, OnlyTheDomainsHostsGetTheCredentials) {
+  const SPopupCase& c = GetParam();
+  const std::wstring strTarget = Wide(c.pszTarget);
+  const std::string strLink =
+      Utf8(BuildPopupLink(m_context, strTarget.c_str(), L"canglan.example").GetData());
+  if (c.bCredentialed) {
+    EXPECT_EQ(strLink, Utf8(BuildCredentialedLink(m_context, strTarget.c_str(), true).GetData()));
+    EXPECT_EQ(strLink.rfind("http://account.canglan.example/micro/token?uid=10086&token=tok&gourl=", 0), 0u)
+        << strLink;
+  } else {
+    EXPECT_EQ(strLink, c.pszTarget);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, PopupLinkCases,
+    testing::Values(
+        SPopupCase{"the suffix itself", "http://canglan.example/x", true},
+        SPopupCase{"a host below it", "https://www.canglan.example/news?id=1", true},
+        SPopupCase{"upper case host", "HTTP://WWW.CANGLAN.EXAMPLE/", true},
+        SPopupCase{"a host below it with a port", "http://pay.canglan.example:8080/", true},
+        SPopupCase{"named in the query", "http://other.example/x?canglan.example", false},
+        SPopupCase{"named in the path", "http://other.example/canglan.example/", false},
+        SPopupCase{"named in the fragment", "http://other.example/#.canglan.example", false},
+        SPopupCase{"the suffix followed by another domain", "http://canglan.example.evil.example/", false},
+        SPopupCase{"a longer name ending in the suffix", "http://evilcanglan.example/", false},
+        SPopupCase{"the suffix as user information", "http://canglan.example@evil.example/", false},
+        SPopupCase{"the suffix after a backslash", "http://evil.example\\@canglan.example/", false},
+        SPopupCase{"a port that is not a number", "http://www.canglan.example:80x/", false}),
+    ByCaseName());
+
+TEST(PopupLink, BeforeLoginTheGamesOwnSiteOpensPlainToo) {
+  CClientContext context;
+  context.m_strTokenUrl = L"http://account.canglan.example/micro/token";
+  EXPECT_STREQ(BuildPopupLink(context, L"http://www.canglan.example/a", L"canglan.example").GetData(),
+               L"http://www.canglan.example/a");
 }
 
 // What a link button would open when the payment address a page stored is not a web address:
