@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -223,36 +224,46 @@ TEST(InternetOpenUrlW, ReportsWhyNoResponseCame) {
   }
 }
 
+// An https server on 127.0.0.1 with a fresh self-signed certificate, which nobody trusts
+// unless told to; the certificate's files go with it.
+struct SUntrustedServer {
+  SUntrustedServer() {
+    strFolder = std::string(testing::TempDir()) + "zq-cert-XXXXXX";
+    if (!mkdtemp(strFolder.data())) return;
+    if (!WriteSelfSignedCertificate(strFolder, &strCert, &strKey)) return;
+    pServer = std::make_unique<CTestHttpServer>(strCert, strKey);
+    pServer->Serve("/", "secret");
+    bStarted = pServer->Start();
+  }
+  ~SUntrustedServer() {
+    pServer.reset();
+    std::remove(strCert.c_str());
+    std::remove(strKey.c_str());
+    rmdir(strFolder.c_str());
+  }
+  std::string strFolder, strCert, strKey;
+  std::unique_ptr<CTestHttpServer> pServer;
+  bool bStarted = false;
+};
+
 TEST(InternetOpenUrlW, ReportsACertificateTheSystemDoesNotTrust) {
-  std::string strFolder = std::string(testing::TempDir()) + "zq-cert-XXXXXX";
-  ASSERT_NE(mkdtemp(strFolder.data()), nullptr);
-  std::string strCert, strKey;
-  ASSERT_TRUE(WriteSelfSignedCertificate(strFolder, &strCert, &strKey));
-  CTestHttpServer server(strCert, strKey);
-  server.Serve("/", "secret");
-  ASSERT_TRUE(server.Start());
+  SUntrustedServer tls;
+  ASSERT_TRUE(tls.bStarted);
   CInternetHandle root(InternetOpenW(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-  CInternetHandle request(OpenUrl(root.Get(), server.Url("/")));
+  CInternetHandle request(OpenUrl(root.Get(), tls.pServer->Url("/")));
   EXPECT_FALSE(request);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_SEC_INVALID_CERT));
-  std::remove(strCert.c_str());
-  std::remove(strKey.c_str());
-  rmdir(strFolder.c_str());
 }
 
 TEST(InternetOpenUrlW, TrustsTheStoreThatSslCertFileNamesInsteadOfTheSystems) {
-  std::string strFolder = std::string(testing::TempDir()) + "zq-cert-XXXXXX";
-  ASSERT_NE(mkdtemp(strFolder.data()), nullptr);
-  std::string strCert, strKey;
-  ASSERT_TRUE(WriteSelfSignedCertificate(strFolder, &strCert, &strKey));
-  CTestHttpServer server(strCert, strKey);
-  server.Serve("/", "secret");
-  ASSERT_TRUE(server.Start());
+  SUntrustedServer tls;
+  ASSERT_TRUE(tls.bStarted);
+  const std::string strFolder = tls.strFolder;
   CInternetHandle root(InternetOpenW(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   {
     CEnvironment environment;
-    environment.Set("SSL_CERT_FILE", strCert.c_str());
-    CInternetHandle request(OpenUrl(root.Get(), server.Url("/")));
+    environment.Set("SSL_CERT_FILE", tls.strCert.c_str());
+    CInternetHandle request(OpenUrl(root.Get(), tls.pServer->Url("/")));
     ASSERT_TRUE(request) << GetLastError();
     char buffer[16] = {};
     DWORD cbRead = 0;
@@ -267,16 +278,13 @@ TEST(InternetOpenUrlW, TrustsTheStoreThatSslCertFileNamesInsteadOfTheSystems) {
     ASSERT_TRUE(WriteSelfSignedCertificate(strOther, &strOtherCert, &strOtherKey));
     CEnvironment environment;
     environment.Set("SSL_CERT_FILE", strOtherCert.c_str());
-    CInternetHandle request(OpenUrl(root.Get(), server.Url("/")));
+    CInternetHandle request(OpenUrl(root.Get(), tls.pServer->Url("/")));
     EXPECT_FALSE(request);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_SEC_INVALID_CERT));
     std::remove(strOtherCert.c_str());
     std::remove(strOtherKey.c_str());
     rmdir(strOther.c_str());
   }
-  std::remove(strCert.c_str());
-  std::remove(strKey.c_str());
-  rmdir(strFolder.c_str());
 }
 
 TEST(InternetOpenUrlW, SendsTheAgentTheHeadersAndAnEncodedUrl) {
