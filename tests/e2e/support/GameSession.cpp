@@ -47,6 +47,7 @@ bool CGameSession::StartProgram(const SSessionOptions& options) {
   CScratchFolder::WriteFile(m_program.GameInfo().string(), "[INFO]\ngamename=" + options.strGameName + "\n");
   std::vector<std::string> env = {"ZQGAME_SERVICE_ORIGIN=" + m_demo.Origin()};
   if (options.nTimerMs > 0) env.push_back("ZQGAME_TIMER_MS=" + std::to_string(options.nTimerMs));
+  env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
   return m_program.Start(env);
 }
 

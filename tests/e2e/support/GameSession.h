@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "BrowserRecorder.h"
 #include "DemoSession.h"
@@ -26,6 +27,8 @@ struct SSessionOptions {
   // [INFO] gamename; the login window puts it into the login page's address unencoded, so
   // "&hold=NAME" holds that page's first load (see CDemoSession::Release).
   std::string strGameName = "苍岚剑途";
+  // More variables for the program ("NAME=value"), over the copy's own (CProgramCopy::Start).
+  std::vector<std::string> extraEnv = {};
 };
 
 class CGameSession {
