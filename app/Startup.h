@@ -28,10 +28,6 @@ DuiLib::CDuiString GetProgramFolder();
 // without the key.
 DuiLib::CDuiString ReadGameName(LPCTSTR pszProgramFolder);
 
-// The temporary folder followed by "ZQGame"; the bare "ZQGame" when the temporary folder
-// cannot be named.
-DuiLib::CDuiString BuildCacheDir();
-
 // Config.ini at start: counts the start, runs the cache cleaner when asked to and clears the
 // request once the cleaner has run; creates the file with its defaults on a first start.
 void ApplyConfigIni(CClientContext& context, LPCTSTR pszConfigPath);

@@ -61,17 +61,21 @@ class Program : public testing::Test {
   fs::path TempFolder() const { return m_root / "tmp"; }
   fs::path Config() const { return ProgramFolder() / "Config.ini"; }
   fs::path Cache() const { return TempFolder() / "ZQGame"; }
+  fs::path UserCache() const { return m_root / "xdg-cache" / "ZQGame"; }
   fs::path Report() const { return m_root / "runtime-report.txt"; }
   fs::path Output() const { return m_root / "stdout.txt"; }
+  fs::path Errors() const { return m_root / "stderr.txt"; }
 
   // Runs the copy with the given arguments; returns its exit code (-1 if it did not exit).
-  // Its standard output goes to Output(). extraEnv entries ("NAME=value") replace the
+  // Its standard output goes to Output(), its standard error to Errors(). extraEnv entries ("NAME=value") replace the
   // environment's own. A browser process that shows its login window is ended as a player
   // ends it, by closing that window; its addresses lead to a closed port on this machine.
   int Run(const std::vector<std::string>& args) { return Run(args, TempFolder().string() + "/"); }
   int Run(const std::vector<std::string>& args, const std::string& strTmpDir,
           std::vector<std::string> extraEnv = {}) {
     extraEnv.push_back("TMPDIR=" + strTmpDir);
+    // The user's cache folder, where the cache goes when the temporary folder's is unsafe.
+    extraEnv.push_back("XDG_CACHE_HOME=" + (m_root / "xdg-cache").string());
     extraEnv.push_back("ZQGAME_RUNTIME_REPORT=" + Report().string());
     extraEnv.push_back("ZQGAME_SERVICE_ORIGIN=http://127.0.0.1:9");
     std::vector<std::string> env;
@@ -101,6 +105,9 @@ class Program : public testing::Test {
     posix_spawn_file_actions_init(&actions);
     const std::string strOutput = Output().string();
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, strOutput.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string strErrors = Errors().string();
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, strErrors.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int nSpawn = posix_spawn(&pid, strExe.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -205,23 +212,31 @@ TEST_F(Program, BrowserProcessInitialisesTheRuntimeWithItsSettingsAndShutsItDown
   EXPECT_EQ(strLine.find("disable-gpu"), std::string::npos) << strLine;
 }
 
-TEST_F(Program, TemporaryFolderThatCannotHoldTheCacheLeavesTheRequestForLater) {
-  // A temporary folder longer than a path buffer leaves the bare cache name, which the
-  // cleaner declines: the request stays for the next start.
+TEST_F(Program, TemporaryFolderTooLongForTheCacheGivesItToTheUserCacheFolder) {
+  // A temporary folder longer than a path buffer cannot take the cache; the user's cache
+  // folder does, and the cleaner works there, never below the working folder.
   Write(Config(), "[Common]\nClearCache=1\nRunCount=1\n");
   fs::path longTemp = TempFolder();
   while (longTemp.string().size() < 280) longTemp /= std::string(30, 'l');
   fs::create_directories(longTemp);
   Write(longTemp / "ZQGame" / "entry", "x");
+  Write(UserCache() / "old-cookies", "old");
+  ASSERT_EQ(chmod(UserCache().c_str(), 0700), 0);
   EXPECT_EQ(Run({}, longTemp.string() + "/"), 0);
   const std::string strConfig = Read(Config());
-  EXPECT_NE(strConfig.find("ClearCache=1"), std::string::npos) << strConfig;
+  EXPECT_NE(strConfig.find("ClearCache=0"), std::string::npos) << strConfig;
   EXPECT_NE(strConfig.find("RunCount=2"), std::string::npos) << strConfig;
   EXPECT_TRUE(fs::exists(longTemp / "ZQGame" / "entry"));
+  EXPECT_FALSE(fs::exists(UserCache() / "old-cookies"));
+  EXPECT_FALSE(fs::exists(m_root / "ZQGame")) << "a cache folder below the working folder";
+  EXPECT_NE(Read(Errors()).find("ZQGame: the temporary folder cannot be named; the browser cache is " +
+                                UserCache().string() + ".\n"),
+            std::string::npos)
+      << Read(Errors());
 }
 
-// A cache folder the cleaner must not work in: the request stays for a later start, and
-// what the folder leads to is untouched.
+// A cache folder in the temporary folder that is not the player's own: it is left as it is,
+// the user's cache folder takes the cache, and the cleaning asked for happens there.
 struct SUnsafeCache {
   const char* pszLabel;
   const char* pszRisk;
@@ -231,9 +246,11 @@ void PrintTo(const SUnsafeCache& c, std::ostream* pOut) { *pOut << c.pszLabel; }
 
 class UnsafeCache : public Program, public testing::WithParamInterface<SUnsafeCache> {};
 
-TEST_P(UnsafeCache, ClearCacheRequestStaysAndNothingIsDeleted) {
+TEST_P(UnsafeCache, IsLeftAloneAndTheUserCacheFolderIsCleaned) {
   const std::string strLabel = GetParam().pszLabel;
   Write(Config(), "[Common]\nClearCache=1\nRunCount=3\n");
+  Write(UserCache() / "old-cookies", "old");
+  ASSERT_EQ(chmod(UserCache().c_str(), 0700), 0);
   fs::path kept = Cache() / "Cookies";
   if (strLabel == "LinkToThePlayersFolder") {
     kept = m_root / "documents" / "letter.txt";
@@ -251,14 +268,21 @@ TEST_P(UnsafeCache, ClearCacheRequestStaysAndNothingIsDeleted) {
   }
   EXPECT_EQ(Run({}), 0);
   const std::string strConfig = Read(Config());
-  EXPECT_NE(strConfig.find("ClearCache=1"), std::string::npos) << strConfig;
+  EXPECT_NE(strConfig.find("ClearCache=0"), std::string::npos) << strConfig;
   EXPECT_NE(strConfig.find("RunCount=4"), std::string::npos) << strConfig;
   EXPECT_EQ(Read(kept), "keep");
   if (strLabel == "LinkToThePlayersFolder") {
     EXPECT_EQ(Read(m_root / "documents" / "photos" / "1.jpg"), "keep");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_root / "documents"), fs::directory_iterator()), 2);
+  } else {
+    EXPECT_EQ(std::distance(fs::directory_iterator(Cache()), fs::directory_iterator()), 1)
+        << "the engine wrote into the unsafe folder";
   }
-  EXPECT_EQ(Read(Output()),
-            Cache().string() + " is not cleaned: " + GetParam().pszRisk + ".\n");
+  EXPECT_FALSE(fs::exists(UserCache() / "old-cookies"));
+  // The cleaner's only line is its usual one for the second pass over "Cache".
+  EXPECT_EQ(Read(Output()), "Path is invalid.\n") << "the cleaner declined";
+  EXPECT_EQ(Read(Errors()), "ZQGame: " + Cache().string() + " is not used: " + GetParam().pszRisk +
+                                "; the browser cache is " + UserCache().string() + ".\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

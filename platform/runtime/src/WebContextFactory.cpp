@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -17,10 +18,20 @@ namespace {
 WebKitWebsiteDataManager* CreateDataManager(const std::string& strCacheUtf8) {
   if (strCacheUtf8.empty()) return webkit_website_data_manager_new_ephemeral();
   // The engine gets the folder's name in the file system's bytes, by the rule the Win32
-  // layer's file calls follow, so that it keeps its files where the cache cleaner looks; a
-  // name that rule cannot hold gets no data manager rather than a folder of another name.
+  // layer's file calls follow, so that it keeps its files where the cache cleaner looks. It
+  // reads a path as UTF-8 and writes it back as UTF-8 whatever GLib's rule says, so those
+  // bytes reach the same folder only when they are valid UTF-8. A name it cannot reach so, or
+  // a relative one (a folder below wherever the program was started), keeps no site data
+  // rather than keeping it in a folder of another name.
   std::string strCachePath;
-  if (!Win32FileNameFromWide(Win32DecodeUtf8(strCacheUtf8), strCachePath)) return nullptr;
+  bool bNotUtf8 = true;
+  if (strCacheUtf8[0] == '/' && Win32FileNameFromWide(Win32DecodeUtf8(strCacheUtf8), strCachePath))
+    Win32DecodeUtf8(strCachePath, &bNotUtf8);
+  if (bNotUtf8) {
+    std::fputs("runtime: the engine cannot keep its data in the cache folder by that folder's name;"
+               " no site data is kept\n", stderr);
+    return webkit_website_data_manager_new_ephemeral();
+  }
   // The engine would create a missing folder with the umask's permissions: it holds the
   // login's cookies, so it is made for the user alone (start-up normally made it already).
   g_mkdir_with_parents(strCachePath.c_str(), 0700);

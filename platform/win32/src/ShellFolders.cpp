@@ -12,15 +12,15 @@
 
 namespace {
 
-// Settings belong in the configuration base folder; a relative $XDG_CONFIG_HOME is ignored,
-// as the base-directory rules say.
-std::string ConfigFolder() {
-  const char* pszConfig = std::getenv("XDG_CONFIG_HOME");
-  if (pszConfig && *pszConfig == '/') return pszConfig;
+// Settings belong in the configuration base folder, caches in the cache base folder; a
+// relative $XDG_CONFIG_HOME or $XDG_CACHE_HOME is ignored, as the base-directory rules say.
+std::string BaseFolder(const char* pszVariable, const char* pszInHome) {
+  const char* pszBase = std::getenv(pszVariable);
+  if (pszBase && *pszBase == '/') return pszBase;
   std::string home = Win32HomeFolder();
   if (home.empty()) return std::string();
   if (home.back() != '/') home.push_back('/');
-  return home + ".config";
+  return home + pszInHome;
 }
 
 bool IsFolder(const std::string& path) {
@@ -43,10 +43,12 @@ bool MakeFolders(const std::string& path) {
 }  // namespace
 
 HRESULT WINAPI SHGetFolderPathW(HWND /*hwnd*/, int csidl, HANDLE hToken, DWORD dwFlags, LPWSTR pszPath) {
-  if ((csidl & ~CSIDL_FLAG_CREATE) != CSIDL_APPDATA || hToken || !pszPath ||
+  const int nFolder = csidl & ~CSIDL_FLAG_CREATE;
+  if ((nFolder != CSIDL_APPDATA && nFolder != CSIDL_INTERNET_CACHE) || hToken || !pszPath ||
       (dwFlags != SHGFP_TYPE_CURRENT && dwFlags != SHGFP_TYPE_DEFAULT))
     return E_INVALIDARG;
-  std::string folder = ConfigFolder();
+  std::string folder = nFolder == CSIDL_APPDATA ? BaseFolder("XDG_CONFIG_HOME", ".config")
+                                                : BaseFolder("XDG_CACHE_HOME", ".cache");
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   std::wstring name;
   if (folder.empty() || !Win32FileNameToWide(folder, name) || name.size() >= MAX_PATH) return E_FAIL;

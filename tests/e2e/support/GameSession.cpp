@@ -48,6 +48,7 @@ bool CGameSession::StartProgram(const SSessionOptions& options) {
   std::vector<std::string> env = {"ZQGAME_SERVICE_ORIGIN=" + m_demo.Origin()};
   if (options.nTimerMs > 0) env.push_back("ZQGAME_TIMER_MS=" + std::to_string(options.nTimerMs));
   if (options.bDebugOutput) env.push_back("ZQGAME_DEBUG=1");
+  env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
   return m_program.Start(env);
 }
 

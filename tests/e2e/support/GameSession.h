@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "BrowserRecorder.h"
 #include "DemoSession.h"
@@ -28,6 +29,8 @@ struct SSessionOptions {
   std::string strGameName = "苍岚剑途";
   // ZQGAME_DEBUG=1: the program's debug lines on its standard error (OutputText).
   bool bDebugOutput = false;
+  // More variables for the program ("NAME=value"), over the copy's own (CProgramCopy::Start).
+  std::vector<std::string> extraEnv = {};
 };
 
 class CGameSession {

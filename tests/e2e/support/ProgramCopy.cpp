@@ -42,7 +42,12 @@ bool CProgramCopy::Start(const std::vector<std::string>& extraEnv) {
       // The program's texts are Chinese whatever the test's locale; UTF-8 keeps the
       // program's narrow edges able to hold them.
       "LC_ALL=C.UTF-8"};
-  overrides.insert(overrides.end(), extraEnv.begin(), extraEnv.end());
+  // A variable the test gives replaces the copy's own default for it.
+  for (const std::string& extra : extraEnv) {
+    const std::string strName = extra.substr(0, extra.find('=') + 1);
+    std::erase_if(overrides, [&](const std::string& o) { return o.rfind(strName, 0) == 0; });
+    overrides.push_back(extra);
+  }
   std::vector<std::string> env;
   for (char** p = environ; *p; ++p) {
     const std::string entry(*p);

@@ -33,7 +33,8 @@ class CProgramCopy {
   std::filesystem::path Output() const { return Root() / "program-output.txt"; }
 
   // Starts the copy with these variables ("NAME=value") over the test's own environment and
-  // the scratch folder's TMPDIR and XDG folders. False when it could not be started.
+  // the scratch folder's TMPDIR, XDG folders and locale, which a variable given here replaces.
+  // False when it could not be started.
   bool Start(const std::vector<std::string>& extraEnv);
   pid_t Pid() const { return m_pid; }
   bool Running();

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "app/Startup.h"
@@ -127,38 +125,6 @@ TEST(GameName, MissingFileGivesNullAndMissingKeyGivesEmpty) {
 
   CScratchFolder::WriteFile(temp / "k7zq_total_info.ini", "[info]\nGameName = \xE8\x8B\x8D\xE5\xB2\x9A\n");
   EXPECT_STREQ(ReadGameName(strFolder.c_str()).GetData(), L"苍岚");
-}
-
-// Sets an environment variable for one test and puts the old value back.
-class CScopedEnv {
- public:
-  CScopedEnv(const char* pszName, const std::string& strValue) : m_pszName(pszName) {
-    if (const char* pszOld = getenv(pszName)) m_old = pszOld;
-    setenv(pszName, strValue.c_str(), 1);
-  }
-  ~CScopedEnv() {
-    if (m_old) setenv(m_pszName, m_old->c_str(), 1);
-    else unsetenv(m_pszName);
-  }
-
- private:
-  const char* m_pszName;
-  std::optional<std::string> m_old;
-};
-
-TEST(CacheDir, IsTheTemporaryFolderFollowedByTheProductName) {
-  CScopedEnv env("TMPDIR", "/var/tmp/player");
-  EXPECT_STREQ(BuildCacheDir().GetData(), L"/var/tmp/player/ZQGame");
-}
-
-TEST(CacheDir, TemporaryFolderTooLongGivesTheBareName) {
-  CScopedEnv env("TMPDIR", "/" + std::string(300, 't'));
-  EXPECT_STREQ(BuildCacheDir().GetData(), L"ZQGame");
-  // The longest cache path that fits a path buffer is 259 characters.
-  CScopedEnv fits("TMPDIR", "/" + std::string(251, 't'));
-  EXPECT_EQ(BuildCacheDir().GetLength(), 259);
-  CScopedEnv noRoom("TMPDIR", "/" + std::string(252, 't'));
-  EXPECT_STREQ(BuildCacheDir().GetData(), L"ZQGame") << "no room left for the name";
 }
 
 TEST(RuntimeSettings, AreTheBrowserProcessSettings) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "support/CaseName.h"
 #include "support/ScratchFolder.h"
 #include "support/WideText.h"
 #include "win32/shlobj.h"
@@ -18,7 +19,7 @@ using testtext::Wide;
 // Sets the variables a case names and restores the process's own afterwards.
 class AppDataFolder : public ::testing::Test {
  protected:
-  static constexpr const char* kVariables[] = {"XDG_CONFIG_HOME", "HOME"};
+  static constexpr const char* kVariables[] = {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME"};
 
   void SetUp() override {
     ASSERT_TRUE(m_temp.Valid());
@@ -51,26 +52,42 @@ class AppDataFolder : public ::testing::Test {
   std::optional<std::string> m_saved[std::size(kVariables)];
 };
 
-TEST_F(AppDataFolder, ConfigurationBaseFolderByTheDesktopsRules) {
-  m_temp.Write("config/x");
-  m_temp.Write("home/.config/x");
-  const std::string strConfig = m_temp / "config";
-  const std::string strHomeConfig = m_temp / "home/.config";
+// Each base folder by the desktop's rules: its variable when absolute, else its folder in home.
+struct SBaseFolder {
+  const char* name;
+  int csidl;
+  const char* pszVariable;
+  const char* pszInHome;
+};
+
+class BaseFolders : public AppDataFolder, public testing::WithParamInterface<SBaseFolder> {};
+
+TEST_P(BaseFolders, FollowTheDesktopsRules) {
+  const SBaseFolder& folder = GetParam();
+  const std::string strHomeBase = m_temp / (std::string("home/") + folder.pszInHome);
+  m_temp.Write("base/x");
+  m_temp.Write(std::string("home/") + folder.pszInHome + "/x");
+  const std::string strBase = m_temp / "base";
   struct Case {
-    std::optional<std::string> config;
+    std::optional<std::string> base;
     std::optional<std::string> home;
     std::string expected;
   };
-  for (const Case& c : {Case{strConfig, m_temp / "home", strConfig},
-                        Case{strConfig + "/", m_temp / "home", strConfig},
-                        Case{"relative/config", m_temp / "home", strHomeConfig},
-                        Case{"", m_temp / "home/", strHomeConfig},
-                        Case{std::nullopt, m_temp / "home", strHomeConfig}}) {
-    Set("XDG_CONFIG_HOME", c.config);
+  for (const Case& c : {Case{strBase, m_temp / "home", strBase},
+                        Case{strBase + "/", m_temp / "home", strBase},
+                        Case{"relative/base", m_temp / "home", strHomeBase},
+                        Case{"", m_temp / "home/", strHomeBase},
+                        Case{std::nullopt, m_temp / "home", strHomeBase}}) {
+    Set(folder.pszVariable, c.base);
     Set("HOME", c.home);
-    EXPECT_EQ(Query(CSIDL_APPDATA), Wide(c.expected)) << c.config.value_or("-") << " " << c.home.value_or("-");
+    EXPECT_EQ(Query(folder.csidl), Wide(c.expected)) << c.base.value_or("-") << " " << c.home.value_or("-");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shell, BaseFolders,
+                         testing::Values(SBaseFolder{"AppData", CSIDL_APPDATA, "XDG_CONFIG_HOME", ".config"},
+                                         SBaseFolder{"InternetCache", CSIDL_INTERNET_CACHE, "XDG_CACHE_HOME", ".cache"}),
+                         ByCaseName());
 
 TEST_F(AppDataFolder, MissingFolderFailsUnlessAskedToMakeItForTheUserAlone) {
   const std::string strConfig = m_temp / "home/.config";

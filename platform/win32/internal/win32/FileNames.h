@@ -2,8 +2,8 @@
 // back, wide names and narrow (ANSI code page) names alike, so that any name a call reports
 // can be handed back to any other call, wide or narrow, and reaches the same file.
 //
-// The file system's bytes follow GLib's rule, which GTK and WebKit below the layers follow
-// too: the first character set in $G_FILENAME_ENCODING ("@locale" being the locale's), else
+// The file system's bytes follow GLib's rule, which GTK below the layers follows too (WebKit
+// does not: it takes and writes every path as UTF-8): the first character set in $G_FILENAME_ENCODING ("@locale" being the locale's), else
 // the locale's character set when $G_BROKEN_FILENAMES is set, else UTF-8. The locale is the
 // one CP_ACP reads from the environment. Conversions are strict: a name that the file system's
 // or the ANSI character set cannot hold fails instead of being changed into another name.
