@@ -1,6 +1,8 @@
 // The script bridge's protocol as the windows use it: which messages carry which command, how
 // entries are read and how answers are written.
 #include <gtest/gtest.h>
+#include <langinfo.h>
+#include <locale.h>
 
 #include <clocale>
 #include <string>
@@ -95,10 +97,21 @@ TEST_F(BridgeEntry, ReadsEachEntryAndEmptyOutsideTheList) {
   EXPECT_STREQ(ReadBridgeEntry(message, 0).GetData(), L"LoginSucc");
   EXPECT_STREQ(ReadBridgeEntry(message, 2).GetData(), L"10086");
   EXPECT_STREQ(ReadBridgeEntry(message, 3).GetData(), L"");
-  // Non-ASCII text passes the UTF-8 round trip unchanged where the code page is UTF-8.
-  EXPECT_STREQ(ReadBridgeEntry(message, 4).GetData(), L"\x5251");
   EXPECT_STREQ(ReadBridgeEntry(message, 5).GetData(), L"");
   EXPECT_STREQ(ReadBridgeEntry(nullptr, 0).GetData(), L"");
+}
+
+// The entries are read with the thread's code page, which the Win32 layer takes from the
+// environment's locale once (setlocale in the fixture does not move it).
+TEST_F(BridgeEntry, NonAsciiTextPassesUnchangedWhereTheCodePageIsUtf8) {
+  locale_t hLocale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  const std::string strCodeset = hLocale ? nl_langinfo_l(CODESET, hLocale) : "";
+  if (hLocale) freelocale(hLocale);
+  // The C locale's ASCII counts as UTF-8 there too.
+  if (!strCodeset.empty() && strCodeset != "UTF-8" && strCodeset != "ANSI_X3.4-1968")
+    GTEST_SKIP() << "the environment's character set is " << strCodeset;
+  CefRefPtr<CefProcessMessage> message = Message("jsCallMsg", {"x", "\xE5\x89\x91"});
+  EXPECT_STREQ(ReadBridgeEntry(message, 1).GetData(), L"\x5251");
 }
 
 struct EscapeCase {
