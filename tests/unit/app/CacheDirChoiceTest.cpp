@@ -2,9 +2,7 @@
 // test program with the environment it names (locale, file-name rule, temporary and cache folders):
 // the layer reads the ANSI code page and the file-name rule once per process.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include "app/CacheDirChoice.h"
 #include "app/CacheFolder.h"
 #include "app/ClientContext.h"
+#include "support/ChildRun.h"
 #include "support/CaseName.h"
 #include "support/ScratchFolder.h"
 #include "support/WideText.h"
@@ -228,15 +227,9 @@ TEST_P(CacheDirChoice, PlayersOwnFolderOrNone) {
   struct stat tempBefore {};
   lstat((strTemp + "/ZQGame").c_str(), &tempBefore);
 
-  std::vector<std::string> env;
-  for (char** p = environ; *p; ++p) {
-    const std::string strEntry = *p;
-    bool bDropped = false;
-    for (const char* pszDrop : {"LC_ALL=", "LANG=", "LC_CTYPE=", "TMPDIR=", "XDG_CACHE_HOME=",
-                                "HOME=", "G_FILENAME_ENCODING=", "G_BROKEN_FILENAMES="})
-      bDropped = bDropped || strEntry.rfind(pszDrop, 0) == 0;
-    if (!bDropped) env.push_back(strEntry);
-  }
+  std::vector<std::string> env =
+      testchild::EnvironmentWithout({"LC_ALL=", "LANG=", "LC_CTYPE=", "TMPDIR=", "XDG_CACHE_HOME=", "HOME=",
+                                     "G_FILENAME_ENCODING=", "G_BROKEN_FILENAMES="});
   env.push_back(std::string("LC_ALL=") + c.pszLocale);
   env.push_back("TMPDIR=" + strTemp + "/");
   env.push_back("XDG_CACHE_HOME=" + strCache);
@@ -244,20 +237,7 @@ TEST_P(CacheDirChoice, PlayersOwnFolderOrNone) {
   if (c.pszRule) env.push_back(std::string("G_FILENAME_ENCODING=") + c.pszRule);
   env.push_back(std::string(kScratchVariable) + "=" + strScratch);
   env.push_back(std::string(kChildMark) + "=1");
-  std::vector<char*> envp;
-  for (std::string& strEntry : env) envp.push_back(strEntry.data());
-  envp.push_back(nullptr);
-  const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
-  std::string strFilter =
-      std::string("--gtest_filter=") + pInfo->test_suite_name() + "." + pInfo->name();
-  std::string strSelf = fs::read_symlink("/proc/self/exe").string();
-  char* argv[] = {strSelf.data(), strFilter.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, strSelf.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int nStatus = 0;
-  ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
-  EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0)
-      << "the child's checks failed (above)";
+  EXPECT_TRUE(testchild::RunThisTestWith(env));
 
   // The chosen folder is the user's alone, by its bytes on the file system.
   const std::string strChosen = c.chosen == EChosen::TemporaryFolder   ? strTemp + "/ZQGame"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildRun.h"
 #include "support/ScratchFolder.h"
 #include "win32/crt.h"
 #include "win32/kernel.h"
@@ -361,32 +362,13 @@ TEST_P(FileNamesUnderGb18030, WideAndNarrowNamesReachTheSameFile) {
   const std::string strFolder = folder / GetParam().pszFolder;
   CScratchFolder::WriteFile(strFolder + "/" + GetParam().pszFile, "x");
 
-  std::vector<std::string> env;
-  for (char** p = environ; *p; ++p) {
-    const std::string strEntry = *p;
-    for (const char* pszDrop : {"LC_ALL=", "LANG=", "LC_CTYPE=", "TMPDIR=", "G_FILENAME_ENCODING=",
-                                "G_BROKEN_FILENAMES="})
-      if (strEntry.rfind(pszDrop, 0) == 0) goto next;
-    env.push_back(strEntry);
-  next:;
-  }
+  std::vector<std::string> env = testchild::EnvironmentWithout(
+      {"LC_ALL=", "LANG=", "LC_CTYPE=", "TMPDIR=", "G_FILENAME_ENCODING=", "G_BROKEN_FILENAMES="});
   env.push_back("LC_ALL=zh_CN.GB18030");
   env.push_back("TMPDIR=" + strFolder);
   env.push_back(std::string(kChildMark) + "=1");
   if (GetParam().pszRule) env.push_back(GetParam().pszRule);
-  std::vector<char*> envp;
-  for (std::string& strEntry : env) envp.push_back(strEntry.data());
-  envp.push_back(nullptr);
-  const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
-  std::string strFilter =
-      std::string("--gtest_filter=") + pInfo->test_suite_name() + "." + pInfo->name();
-  std::string strSelf = fs::read_symlink("/proc/self/exe").string();
-  char* argv[] = {strSelf.data(), strFilter.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, strSelf.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int nStatus = 0;
-  ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
-  EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the child's checks failed";
+  EXPECT_TRUE(testchild::RunThisTestWith(env));
   EXPECT_FALSE(fs::exists(strFolder + "/" + GetParam().pszFile)) << "the narrow call reached it";
 }
 
