@@ -1,5 +1,5 @@
-// The handler's life: attachment, the browser's creation and closing, process messages and
-// the roles it answers with nothing of its own.
+// The handler's life: attachment, the browser's creation and closing, process messages, the
+// navigation question the owner answers, and the roles it answers with nothing of its own.
 #include "browser/BrowserHandler.h"
 
 #include "bridge/BrowserUI.h"
@@ -50,6 +50,11 @@ bool CBrowserHandler::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, Ce
                                                CefProcessId source_process,
                                                CefRefPtr<CefProcessMessage> message) {
   return m_pOwner->OnProcessMessageReceived(browser, frame, source_process, message);
+}
+
+bool CBrowserHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                     CefRefPtr<CefRequest> request, bool is_redirect) {
+  return m_pOwner->OnBeforeBrowse(browser, frame, request, is_redirect);
 }
 
 bool CBrowserHandler::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,

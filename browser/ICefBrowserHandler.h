@@ -1,7 +1,8 @@
 // What a browser does, as the window that owns it hears it. The client handler of the browser
 // (CBrowserHandler) forwards the runtime's callbacks here with the runtime's own arguments and
 // returns the owner's answer as its own. Every operation has a default body: a window overrides
-// only what it needs. The operations keep the order of the runtime callbacks they mirror.
+// only what it needs. The operations keep the order of the runtime callbacks they mirror; the
+// twelfth (11, OnBeforeBrowse) came last, so it stands last whatever the runtime's order.
 #pragma once
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "runtime/cef_client.h"
 #include "runtime/cef_life_span_handler.h"
 #include "runtime/cef_process_message.h"
+#include "runtime/cef_request.h"
 #include "runtime/cef_ref_ptr.h"
 #include "runtime/cef_string.h"
 #include "runtime/cef_types.h"
@@ -99,6 +101,18 @@ class ICefBrowserHandler {
     (void)frame;
     (void)source_process;
     (void)message;
+    return false;
+  }
+  // 11. A navigation of any frame (sub-frames included, redirects with is_redirect) before
+  // its request goes out. True cancels it: nothing is requested and the frame keeps the
+  // document it holds. Load starts come only once the new document is running, too late to
+  // keep a page from loading in this browser; this is the one place to move a load elsewhere.
+  virtual bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                              CefRefPtr<CefRequest> request, bool is_redirect) {
+    (void)browser;
+    (void)frame;
+    (void)request;
+    (void)is_redirect;
     return false;
   }
 };

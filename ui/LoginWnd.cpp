@@ -165,17 +165,26 @@ void CLoginWnd::OnAddressChange(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, cons
 
 void CLoginWnd::OnTitleChange(CefRefPtr<CefBrowser>, const CefString&) {}
 
-void CLoginWnd::OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {
-  if (!browser || !frame) return;
-  const CDuiString strUrl = Wide(frame->GetURL());
+bool CLoginWnd::OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>, CefRefPtr<CefRequest> request,
+                               bool) {
+  if (!browser || !request) return false;
+  const CDuiString strUrl = Wide(request->GetURL());
   const CDuiString strPrefix = BuiltinAddress(EBuiltinAddress::PlayEntryPrefix);
   // Only at the start, letter case included: a page that merely mentions the play entry in
   // its address is no play entry.
-  if (strPrefix.IsEmpty() || strUrl.Left(strPrefix.GetLength()) != strPrefix) return;
-  browser->StopLoad();
-  browser->GoBack();
+  if (strPrefix.IsEmpty() || strUrl.Left(strPrefix.GetLength()) != strPrefix) return false;
+  // Cancelled here, before anything is requested: the game runs in the main window only (a
+  // second copy here would be a second session for the same player), and this browser keeps
+  // the login page as it was.
+  if (::FindWindowW(kMainWndClassName, nullptr) != nullptr) {
+    // A login page that logs in by itself may reach the play entry again while the game is
+    // open, shown or hidden by the boss key: the player's window stays as it is.
+    OutputDebugStringW(L"login window: the play entry again while the main window is open; nothing more opens\r\n");
+    return true;
+  }
   CClientContext::Instance()->m_strPlayUrl = strUrl;
   SwitchToMainWindow();
+  return true;
 }
 
 void CLoginWnd::OnLoadEnd(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, int) {

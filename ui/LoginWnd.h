@@ -58,8 +58,10 @@ class CLoginWnd : public DuiLib::WindowImplBase, public ICefBrowserHandler {
                      bool* no_javascript_access) override;
   void OnAddressChange(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, const CefString& url) override;
   void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
-  // The play-entry switch, for a load in any frame.
-  void OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) override;
+  // The play-entry switch, for a navigation in any frame: cancelled here, and the main window
+  // opened unless one is open already (shown or hidden). True for every play entry.
+  bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request,
+                      bool is_redirect) override;
   // Places the page over "browserwnd" (every load end; the first one shows it).
   void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) override;
   // "LoginSucc", acted on only when the sending frame belongs to the game. True for every
@@ -73,7 +75,8 @@ class CLoginWnd : public DuiLib::WindowImplBase, public ICefBrowserHandler {
   void WatchDeletion(bool* pbDeleted) { m_pbDeleted = pbDeleted; }
 
  private:
-  // Hides this window and opens a new main window; the login window keeps no pointer to it.
+  // Hides this window and opens a new main window; the login window keeps no pointer to it
+  // (it finds the window by its class when it needs to know whether one is open).
   void SwitchToMainWindow();
 
   CBrowserWnd* m_pBrowserWnd;

@@ -49,7 +49,7 @@ CMainWnd::CMainWnd() : m_pBrowserWnd(nullptr), m_pWndUI(nullptr) {}
 
 CMainWnd::~CMainWnd() { m_trayIcon.DeleteTrayIcon(); }
 
-LPCTSTR CMainWnd::GetWindowClassName() const { return L"ZQGame_MainWnd"; }
+LPCTSTR CMainWnd::GetWindowClassName() const { return kMainWndClassName; }
 
 void CMainWnd::OnFinalMessage(HWND hWnd) {
   WindowImplBase::OnFinalMessage(hWnd);

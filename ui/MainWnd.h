@@ -34,6 +34,8 @@ inline constexpr UINT kMainMenuFullScreen = 3;
 inline constexpr UINT kMainTrayMenuQuit = 5;
 // Posted to the login window when the main window closes: it reloads its page.
 inline constexpr UINT kLoginReturnMessage = 1000;
+// The main window's class: there is at most one such window, and the login window looks for it.
+inline constexpr wchar_t kMainWndClassName[] = L"ZQGame_MainWnd";
 
 // The timer's period: ZQGAME_TIMER_MS when it holds a positive number, else one minute.
 UINT MainTimerPeriodMs();

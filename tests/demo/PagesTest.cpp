@@ -104,6 +104,13 @@ TEST_F(DemoService, DownloadIsAnAttachmentAndCounted) {
   EXPECT_EQ(Status()["downloads"].n, 2);
 }
 
+TEST_F(DemoService, PlayEntryRequestsAreCounted) {
+  EXPECT_EQ(Status()["playEntries"].n, 0);
+  GetOk("/webgameapi/index/?uid=u-1&server=1");
+  GetOk("/webgameapi/index/?uid=u-1&server=1");
+  EXPECT_EQ(Status()["playEntries"].n, 2);
+}
+
 TEST_F(DemoService, UnknownPathsAnswer404) {
   for (const char* pszPath : {"/nope", "/api/nothing", "/client/index/other/", "/webgameapi/",
                               "/download/", "/download/x.exe", "/micro/heartbeat", "/qlzt/xml"}) {
@@ -113,6 +120,7 @@ TEST_F(DemoService, UnknownPathsAnswer404) {
     EXPECT_TRUE(Contains(res->body, "此路不通")) << pszPath;
   }
   EXPECT_EQ(Status()["downloads"].n, 0);
+  EXPECT_EQ(Status()["playEntries"].n, 0) << "\"/webgameapi/\" is no play entry";
 }
 
 TEST_F(DemoService, StatusReportHasEveryKindOfRecord) {

@@ -188,12 +188,11 @@ TEST_F(MainWindow, PlayWithCommandsHeartbeatPopUpsAndTheWayBack) {
                        [&](const SHeartbeatRecord& h) { return h.strUid == strUid; });
   })) << m_session.Diagnostics();
 
-  // The game ran in each main window. The login window's own browser is stopped and stepped
-  // back when the play entry's document arrives, which is after the engine has begun to run
-  // it: the game may finish loading there too before the step back lands (a known gap, see
-  // docs/platform.md), so this counts at least one load per main window.
+  // The game ran once in each main window and nowhere else: the login window's browser
+  // never asked for the play entry, the sub-frame's included.
   ASSERT_TRUE(m_session.WaitForPlayPageLoads(2));
-  EXPECT_GE(m_session.Demo().CountEvents("ready", "play "), 2u) << m_session.Diagnostics();
+  EXPECT_EQ(m_session.Demo().CountEvents("ready", "play "), 2u) << m_session.Diagnostics();
+  EXPECT_EQ(m_session.Demo().Snapshot().nPlayEntries, 2u) << m_session.Diagnostics();
 }
 
 }  // namespace

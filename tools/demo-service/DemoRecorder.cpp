@@ -87,6 +87,11 @@ void CDemoRecorder::CountDownload() {
   ++m_data.nDownloads;
 }
 
+void CDemoRecorder::CountPlayEntry() {
+  std::lock_guard lock(m_mutex);
+  ++m_data.nPlayEntries;
+}
+
 SDemoSnapshot CDemoRecorder::Snapshot() const {
   std::lock_guard lock(m_mutex);
   return m_data;

@@ -47,6 +47,8 @@ struct SDemoSnapshot {
   std::deque<SEventRecord> events;
   std::deque<SConfigRecord> configFetches;
   size_t nDownloads = 0;
+  // Requests for the play entry: one per game session a client started.
+  size_t nPlayEntries = 0;
 };
 
 class CDemoRecorder {
@@ -69,6 +71,7 @@ class CDemoRecorder {
   void AddEvent(SEventRecord record);
   void AddConfigFetch(SConfigRecord record);
   void CountDownload();
+  void CountPlayEntry();
 
   SDemoSnapshot Snapshot() const;
 

@@ -147,14 +147,35 @@ input:focus { border-color: var(--gold-light); box-shadow: 0 0 8px rgba(244, 220
 })();
 </script>
 {{HOLD}}<script>{{DRIVER}}</script>
+{{AGAIN}}
 </body>
 </html>
 )HTML";
 
 }  // namespace
 
+// Not tied to animation frames, unlike the driver: it runs in a hidden browser too. Only a
+// released hold walks on; a hold that ran out is no login.
+static std::string AgainScript(const std::string& strName) {
+  if (strName.empty()) return std::string();
+  return FillTemplate(R"JS(<script>
+(function () {
+  var name = {{NAME}};
+  fetch('/api/hold?name=' + encodeURIComponent(name) + '&check=1').then(function (r) { return r.text(); })
+    .then(function (state) {
+      if (state !== 'released') return;
+      return fetch('/api/event', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ kind: 'again', detail: name + ' ' + document.visibilityState }) })
+        .then(function () { location.href = '/webgameapi/index/?uid=&server=1'; });
+    }, function () {});
+})();
+</script>
+)JS",
+                      {{"NAME", JsonQuote(strName)}});
+}
+
 std::string LoginPageHtml(const std::string& strGameName, const std::string& strFrom,
-                          const std::string& strDriver, const std::string& strHold) {
+                          const std::string& strDriver, const std::string& strHold, const std::string& strAgain) {
   const std::string strName = strGameName.empty() ? "苍岚剑途" : strGameName;
   std::string page = kLoginHead;
   page += ThemeCss();
@@ -162,6 +183,7 @@ std::string LoginPageHtml(const std::string& strGameName, const std::string& str
   return FillTemplate(page, {{"GAME_NAME", HtmlEscape(strName)},
                              {"FROM", HtmlEscape(strFrom.empty() ? "-" : strFrom)},
                              {"DRIVER", strDriver},
+                             {"AGAIN", AgainScript(strAgain)},
                              {"HOLD", strHold.empty() ? std::string()
                                                       : "<img alt=\"\" style=\"display:none\" src=\"/api/hold?name=" +
                                                             HtmlEscape(PercentEncode(strHold)) + "\">\n"}});

@@ -22,10 +22,14 @@ std::string NotFoundPageHtml(const std::string& strPath);
 
 // The login page; strGameName and strFrom come from its query. strDriver is the page
 // driver's script ("" when the service does not drive pages); a non-empty strHold adds an
-// image the service answers only when that hold is released (see CPageDriver).
+// image the service answers only when that hold is released (see CPageDriver). A non-empty
+// strAgain makes the page walk to the play entry by itself once that hold is released (after
+// an "again" event), as a login page that logs the player in by itself does, whether shown
+// or hidden.
 std::string LoginPageHtml(const std::string& strGameName, const std::string& strFrom,
                           const std::string& strDriver = std::string(),
-                          const std::string& strHold = std::string());
+                          const std::string& strHold = std::string(),
+                          const std::string& strAgain = std::string());
 
 // The play entry: the canvas game and the panel of client commands. strPayUrl is the full
 // payment address the panel hands to the client.

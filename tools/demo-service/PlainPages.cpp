@@ -184,13 +184,14 @@ std::string StatusJson(const SDemoSnapshot& s, const std::string& strBaseUrl) {
         .Close();
   }));
   root.Raw("downloads", std::to_string(s.nDownloads));
+  root.Raw("playEntries", std::to_string(s.nPlayEntries));
   return root.Close() + "\n";
 }
 
 std::string StatusPageHtml(const SDemoSnapshot& s, const std::string& strBaseUrl) {
   std::string body = "<h1>演示服务状态</h1>\n<p class=\"lead\">" + HtmlEscape(strBaseUrl) +
                      " · 启动于 " + HtmlEscape(s.strStarted) + " · 下载 " +
-                     std::to_string(s.nDownloads) +
+                     std::to_string(s.nDownloads) + " 次 · 游戏入口 " + std::to_string(s.nPlayEntries) +
                      " 次 · <a href=\"/api/status\">JSON</a> · 每 5 秒自动刷新</p>\n";
   body += HtmlSection("登录", "logins", {"时间", "账号", "uid", "token"}, s.logins,
                       [](const SLoginRecord& r) { return Cells{r.strTime, r.strAccount, r.strUid, r.strToken}; });

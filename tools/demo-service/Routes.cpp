@@ -133,7 +133,9 @@ void InstallApiRoutes(httplib::Server& server, CDemoServer& demo) {
     // Recorded on arrival: the page is being read and its load cannot end before the answer.
     demo.Recorder().AddEvent({"", "hold", QueryValue(req, "name")});
     // Never longer than a test would wait: a forgotten hold must not keep a thread forever.
-    demo.Driver().WaitForRelease(QueryValue(req, "name"), 60000);
+    const bool bReleased = demo.Driver().WaitForRelease(QueryValue(req, "name"), 60000);
+    // A page that asks with "check" reads whether the hold was released or ran out.
+    if (HasQueryValue(req, "check")) return res.set_content(bReleased ? "released" : "expired", "text/plain; charset=utf-8");
     // A transparent 1 x 1 GIF.
     static const char kGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
                                "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
@@ -250,13 +252,16 @@ void InstallSiteRoutes(httplib::Server& server, CDemoServer& demo) {
     const bool bDrive = demo.Options().bDrive;
     res.set_content(LoginPageHtml(QueryValue(req, "filename"), QueryValue(req, "from"),
                                   PageDriverScript(bDrive, "login"),
-                                  bDrive ? QueryValue(req, "hold") : std::string()),
+                                  bDrive ? QueryValue(req, "hold") : std::string(),
+                                  bDrive ? QueryValue(req, "again") : std::string()),
                     kHtml);
   });
 
   // Everything under the play-entry prefix is the game: the client decides by prefix.
   server.Get(R"(/webgameapi/index/.*)", [&demo](const httplib::Request& req,
                                                httplib::Response& res) {
+    // Each request is a game session on a real server: a client must ask once per play entry.
+    demo.Recorder().CountPlayEntry();
     const std::string strUid = QueryValue(req, "uid");
     const std::string strPayUrl = demo.OriginFor(req) + "/?appkey=" + zqgame::build::kPayAppKey +
                                   "&from=game&uid=" + PercentEncode(strUid);

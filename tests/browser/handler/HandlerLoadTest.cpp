@@ -103,6 +103,43 @@ TEST_F(HandlerLoad, MarkupInTheFailedUrlAndTextShowsAsText) {
             "1|H2|Failed to load URL " + strFailed + " with error " + strText + " (-2).");
 }
 
+// The owner's OnBeforeBrowse hears every navigation before its request goes out, in the main
+// frame, in a sub-frame and at a redirect; its true keeps the request from going out at all
+// and the page as it was.
+TEST_F(HandlerLoad, TheOwnerCancelsANavigationBeforeItsRequest) {
+  size_t nGameAsked = 0;
+  m_server.Get("/game", [&](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++nGameAsked;
+    res.set_content(Page("Game"), "text/html");
+  });
+  m_server.Get("/to-game", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(Url("/game")); });
+  struct SCase {
+    const char* name;
+    std::string strScript;
+    std::string strEvent;  // what the owner must hear
+  };
+  const SCase cases[] = {
+      {"main frame", "location.href = '" + Url("/game?m") + "';", "BeforeBrowse " + Url("/game?m")},
+      {"sub-frame", "var f = document.createElement('iframe'); f.src = '" + Url("/game?s") +
+                        "'; document.body.appendChild(f);",
+       "BeforeBrowse " + Url("/game?s")},
+      {"redirect", "location.href = '" + Url("/to-game") + "';", "BeforeBrowse " + Url("/game") + " redirect"},
+  };
+  m_hb.owner.strCancelPrefix = Url("/game");
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Load(Url("/a"), "LoadEnd 200 " + Url("/a")));
+    const size_t nFrom = m_hb.owner.events.size();
+    m_hb.browser->GetMainFrame()->ExecuteJavaScript(c.strScript, Url("/a"), 1);
+    ASSERT_TRUE(WaitForOwner(m_hb.owner, c.strEvent, nFrom));
+    EXPECT_EQ(ReadByTitle(m_hb, "document.body.textContent + '|' + location.href"), "|" + Url("/a"));
+    EXPECT_TRUE(m_hb.owner.Starting("LoadStart " + Url("/game"), nFrom).empty());
+  }
+  std::lock_guard<std::mutex> lock(m_mutex);
+  EXPECT_EQ(nGameAsked, 0u) << "a cancelled navigation still asked for the page";
+}
+
 TEST_F(HandlerLoad, ACancelledLoadLeavesThePageAsItWas) {
   ASSERT_TRUE(Load(Url("/a"), "LoadEnd 200 " + Url("/a")));
   // The engine's own -3: a load stopped before its document came.

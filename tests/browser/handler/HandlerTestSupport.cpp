@@ -33,6 +33,13 @@ void CRecordingOwner::OnLoadStart(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> fra
   events.push_back("LoadStart " + Url(frame));
 }
 
+bool CRecordingOwner::OnBeforeBrowse(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, CefRefPtr<CefRequest> request,
+                                     bool is_redirect) {
+  const std::string strUrl = request->GetURL().ToString();
+  events.push_back("BeforeBrowse " + strUrl + (is_redirect ? " redirect" : ""));
+  return !strCancelPrefix.empty() && strUrl.rfind(strCancelPrefix, 0) == 0;
+}
+
 void CRecordingOwner::OnLoadEnd(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, int httpStatusCode) {
   events.push_back("LoadEnd " + std::to_string(httpStatusCode) + " " + Url(frame));
 }

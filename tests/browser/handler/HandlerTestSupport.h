@@ -27,6 +27,11 @@ class CRecordingOwner : public ICefBrowserHandler {
   void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, int httpStatusCode) override;
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                 CefProcessId source_process, CefRefPtr<CefProcessMessage> message) override;
+  // "BeforeBrowse <url>", " redirect" added for a redirect; cancels addresses that start with
+  // strCancelPrefix when it is set.
+  bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request,
+                      bool is_redirect) override;
+  std::string strCancelPrefix;
 
   // "Name argument..." in the order the handler forwarded them.
   std::vector<std::string> events;

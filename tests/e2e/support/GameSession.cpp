@@ -49,7 +49,7 @@ bool CGameSession::StartProgram(const SSessionOptions& options) {
   if (options.nTimerMs > 0) env.push_back("ZQGAME_TIMER_MS=" + std::to_string(options.nTimerMs));
   if (options.bDebugOutput) env.push_back("ZQGAME_DEBUG=1");
   env.insert(env.end(), options.extraEnv.begin(), options.extraEnv.end());
-  return m_program.Start(env);
+  return m_program.Start(env, options.cpus);
 }
 
 void CGameSession::LogIn(const std::string& strAccount) {

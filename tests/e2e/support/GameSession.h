@@ -31,6 +31,8 @@ struct SSessionOptions {
   bool bDebugOutput = false;
   // More variables for the program ("NAME=value"), over the copy's own (CProgramCopy::Start).
   std::vector<std::string> extraEnv = {};
+  // The processors the program and its engine processes may use; empty for all of them.
+  std::vector<int> cpus = {};
 };
 
 class CGameSession {

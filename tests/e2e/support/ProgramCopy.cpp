@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -34,7 +35,7 @@ CProgramCopy::CProgramCopy() {
 
 CProgramCopy::~CProgramCopy() { Kill(); }
 
-bool CProgramCopy::Start(const std::vector<std::string>& extraEnv) {
+bool CProgramCopy::Start(const std::vector<std::string>& extraEnv, const std::vector<int>& cpus) {
   if (!m_bValid || m_pid > 0) return false;
   std::vector<std::string> overrides = {
       "TMPDIR=" + TempFolder().string() + "/", "XDG_DATA_HOME=" + DataHome().string(),
@@ -69,7 +70,23 @@ bool CProgramCopy::Start(const std::vector<std::string>& extraEnv) {
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   // Started from the scratch folder, so that nothing relies on the working folder.
   posix_spawn_file_actions_addchdir_np(&actions, Root().c_str());
+  // A child takes its processors from the thread that starts it: this thread is held to them
+  // for the start only, so the test's own threads keep every processor.
+  cpu_set_t own;
+  CPU_ZERO(&own);
+  const bool bPin = !cpus.empty();
+  if (bPin) {
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    for (const int nCpu : cpus) CPU_SET(nCpu, &pinned);
+    if (sched_getaffinity(0, sizeof own, &own) != 0 || sched_setaffinity(0, sizeof pinned, &pinned) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      m_pid = -1;
+      return false;
+    }
+  }
   const int nSpawn = posix_spawn(&m_pid, strExe.c_str(), &actions, nullptr, argv.data(), envp.data());
+  if (bPin) sched_setaffinity(0, sizeof own, &own);
   posix_spawn_file_actions_destroy(&actions);
   if (nSpawn != 0) m_pid = -1;
   m_nExitCode = -1;

@@ -34,8 +34,10 @@ class CProgramCopy {
 
   // Starts the copy with these variables ("NAME=value") over the test's own environment and
   // the scratch folder's TMPDIR, XDG folders and locale, which a variable given here replaces.
-  // False when it could not be started.
-  bool Start(const std::vector<std::string>& extraEnv);
+  // False when it could not be started. With cpus given, the program and every process it
+  // starts run only on those processors (a machine with fewer cores); a processor this test
+  // may not use fails the start.
+  bool Start(const std::vector<std::string>& extraEnv, const std::vector<int>& cpus = {});
   pid_t Pid() const { return m_pid; }
   bool Running();
   // The exit code once it ended by itself within the limit; -1 if it did not end (it is
