@@ -69,6 +69,11 @@ void CGameSession::ClickMainButton(const std::string& strName) {
   if (it == kMainButtons.end()) return;
   const unsigned long nMain = CXDisplay::Viewable(kMainClass);
   const SWindowBox box = CXDisplay::Box(nMain);
+  // A player's hand comes to the button from elsewhere. Clicked again where the pointer rests,
+  // a title-bar button took the click only some 15 s later (the button's tooltip showing then;
+  // a fault of its own, left to the window kit's work).
+  CXDisplay::Run("xdotool mousemove --sync " + std::to_string(box.nX + box.nWidth / 2) + " " +
+                 std::to_string(box.nY + box.nHeight / 2));
   CXDisplay::ClickIn(nMain, box.nWidth - it->second.first, it->second.second);
 }
 
