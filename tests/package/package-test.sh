@@ -16,6 +16,8 @@ work=$(cd "$work" && pwd)
 prefix=$work/prefix
 packages=$work/packages
 app_id=io.github.zqgame.ZQGame
+# The game the build's packages are made for (ZQGAME_GAME_NAME).
+game_name=$(sed -n 's/^ZQGAME_GAME_NAME:[A-Z]*=//p' "$build/CMakeCache.txt")
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -41,6 +43,18 @@ cleanup() {
 trap cleanup EXIT
 
 # --- The program run for real ---------------------------------------------------------------
+
+# The login page's requests the service logged since $request_mark.
+login_requests() { tail -n +"$((request_mark + 1))" "$service_log" | grep -F "GET /client/index/qlzt/" || true; }
+
+# The game names those requests carried, decoded, one a line.
+login_game_names() {
+  login_requests | python3 -c '
+import sys, urllib.parse
+for line in sys.stdin:
+    query = urllib.parse.urlsplit(line.split()[2]).query
+    print(urllib.parse.parse_qs(query).get("filename", [""])[0])'
+}
 
 # Starts the demo game service; sets $origin and $service_log.
 start_service() {
@@ -161,8 +175,12 @@ case_layout() {
   # Only the program and what desktops read: no development tool, nothing beside them.
   local extra
   extra=$(cd "$prefix" && find . -type f | sort | grep -vE \
-    '^\./(bin/zqgame|lib/zqgame/ZQGame|lib/zqgame/ZQGame-renderer/libZQGame-renderer\.so|share/applications/'"$app_id"'\.desktop|share/metainfo/'"$app_id"'\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/'"$app_id"'\.png|share/doc/zqgame/(copyright|changelog\.Debian\.gz)|share/man/man1/zqgame\.1\.gz)$' || true)
+    '^\./(bin/zqgame|lib/zqgame/ZQGame|lib/zqgame/ZQGame-renderer/libZQGame-renderer\.so|lib/zqgame/k7zq_total_info\.ini|share/applications/'"$app_id"'\.desktop|share/metainfo/'"$app_id"'\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/'"$app_id"'\.png|share/doc/zqgame/(copyright|changelog\.Debian\.gz)|share/man/man1/zqgame\.1\.gz)$' || true)
   [ -z "$extra" ] || fail "installed beyond the layout: $extra"
+  # The game-information file names the build's game, for the login page.
+  [ -n "$game_name" ] || fail "no ZQGAME_GAME_NAME in $build/CMakeCache.txt"
+  [ "$(cat "$prefix/lib/zqgame/k7zq_total_info.ini")" = "$(printf '[INFO]\ngamename=%s' "$game_name")" ] ||
+    fail "the game-information file is: $(cat "$prefix/lib/zqgame/k7zq_total_info.ini")"
 
   # Icons at the sizes desktops ask for, each as large as its folder says.
   local size dims
@@ -294,6 +312,7 @@ case_deb_metadata() {
   contents=$(dpkg-deb -c "$deb")
   grep -q ' ./usr/lib/zqgame/ZQGame$' <<<"$contents" || fail "no /usr/lib/zqgame/ZQGame"
   grep -q ' ./usr/bin/zqgame$' <<<"$contents" || fail "no /usr/bin/zqgame"
+  grep -q ' ./usr/lib/zqgame/k7zq_total_info.ini$' <<<"$contents" || fail "no game-information file"
   if grep -q 'demo-service' <<<"$contents"; then fail "the demo service is packaged"; fi
 }
 
@@ -310,9 +329,14 @@ case_deb_starts() {
   root=$work/deb-root
   rm -rf "$root"
   dpkg -x "$(ls "$packages"/zqgame_*.deb)" "$root"
+  wait_for_request="GET /client/index/qlzt/"
+  request_mark=0
   start_installed "$root/usr"
   rm -rf "$root"
   require_window
+  # The package's game-information file was read: the login page was asked for its game.
+  [ "$(login_game_names)" = "$game_name" ] ||
+    fail "the login page was asked for '$(login_game_names)', not '$game_name': $(login_requests)"
 }
 
 case_tgz_starts_from_a_folder_with_a_space() {
@@ -373,7 +397,7 @@ case_per_user_settings() {
   player_start
   grep -qx "RunCount=1" "$config" || fail "the first start wrote no per-user Config.ini"
   grep -qx "Version=1.1.2-TF" "$config" || fail "Config.ini has no version: $(cat "$config")"
-  [ -z "$(ls -A "$program" | grep -vx 'ZQGame\|ZQGame-renderer')" ] ||
+  [ -z "$(ls -A "$program" | grep -vx 'ZQGame\|ZQGame-renderer\|k7zq_total_info.ini')" ] ||
     fail "the program folder got files: $(ls -A "$program")"
   player_start
   grep -qx "RunCount=2" "$config" || fail "the second start did not count: $(cat "$config")"
@@ -387,8 +411,6 @@ case_per_user_settings() {
   [ ! -e "$home/tmp/ZQGame/Cache/f_000001" ] || fail "the player's cache was not emptied"
 }
 
-# The login page's requests the service logged since $request_mark.
-login_requests() { tail -n +"$((request_mark + 1))" "$service_log" | grep -F "GET /client/index/qlzt/" || true; }
 
 # The game-information INI is read from the player's folder when present there, else from the
 # program folder; the login window sends the game name to the login page.
