@@ -175,7 +175,7 @@ case_layout() {
   # Only the program and what desktops read: no development tool, nothing beside them.
   local extra
   extra=$(cd "$prefix" && find . -type f | sort | grep -vE \
-    '^\./(bin/zqgame|lib/zqgame/ZQGame|lib/zqgame/ZQGame-renderer/libZQGame-renderer\.so|lib/zqgame/k7zq_total_info\.ini|share/applications/'"$app_id"'\.desktop|share/metainfo/'"$app_id"'\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/'"$app_id"'\.png|share/doc/zqgame/(copyright|changelog\.Debian\.gz)|share/man/man1/zqgame\.1\.gz)$' || true)
+    '^\./(bin/zqgame|lib/zqgame/ZQGame|lib/zqgame/ZQGame-renderer/libZQGame-renderer\.so|lib/zqgame/k7zq_total_info\.ini|lib/zqgame/ZQGame\.installed|share/applications/'"$app_id"'\.desktop|share/metainfo/'"$app_id"'\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/'"$app_id"'\.png|share/doc/zqgame/(copyright|changelog\.Debian\.gz)|share/man/man1/zqgame\.1\.gz)$' || true)
   [ -z "$extra" ] || fail "installed beyond the layout: $extra"
   # The game-information file names the build's game, for the login page.
   [ -n "$game_name" ] || fail "no ZQGAME_GAME_NAME in $build/CMakeCache.txt"
@@ -313,6 +313,7 @@ case_deb_metadata() {
   grep -q ' ./usr/lib/zqgame/ZQGame$' <<<"$contents" || fail "no /usr/lib/zqgame/ZQGame"
   grep -q ' ./usr/bin/zqgame$' <<<"$contents" || fail "no /usr/bin/zqgame"
   grep -q ' ./usr/lib/zqgame/k7zq_total_info.ini$' <<<"$contents" || fail "no game-information file"
+  grep -q ' ./usr/lib/zqgame/ZQGame.installed$' <<<"$contents" || fail "no installed stamp"
   if grep -q 'demo-service' <<<"$contents"; then fail "the demo service is packaged"; fi
 }
 
@@ -331,7 +332,14 @@ case_deb_starts() {
   dpkg -x "$(ls "$packages"/zqgame_*.deb)" "$root"
   wait_for_request="GET /client/index/qlzt/"
   request_mark=0
+  # Started by the folder's owner (root, as the tests run), who could write there: an
+  # installed program still writes only per user, so removing the package leaves nothing.
+  local before
+  before=$(cd "$root" && find . | sort)
   start_installed "$root/usr"
+  [ "$(cd "$root" && find . | sort)" = "$before" ] ||
+    fail "the installed program wrote beside itself: $(diff <(echo "$before") <(cd "$root" && find . | sort) | grep '^>')"
+  grep -qx "RunCount=1" "$run_dir/home/.config/ZQGame/Config.ini" || fail "no per-user Config.ini"
   rm -rf "$root"
   require_window
   # The package's game-information file was read: the login page was asked for its game.
@@ -397,7 +405,7 @@ case_per_user_settings() {
   player_start
   grep -qx "RunCount=1" "$config" || fail "the first start wrote no per-user Config.ini"
   grep -qx "Version=1.1.2-TF" "$config" || fail "Config.ini has no version: $(cat "$config")"
-  [ -z "$(ls -A "$program" | grep -vx 'ZQGame\|ZQGame-renderer\|k7zq_total_info.ini')" ] ||
+  [ -z "$(ls -A "$program" | grep -vx 'ZQGame\|ZQGame-renderer\|k7zq_total_info.ini\|ZQGame.installed')" ] ||
     fail "the program folder got files: $(ls -A "$program")"
   player_start
   grep -qx "RunCount=2" "$config" || fail "the second start did not count: $(cat "$config")"
