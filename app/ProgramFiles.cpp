@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "app/InstalledFolder.h"
 #include "app/UserOwnership.h"
 #include "win32/kernel.h"
 #include "win32/shlobj.h"
@@ -44,6 +45,7 @@ CDuiString UserSettingsFolder(bool bCreate) {
 }
 
 bool CanWriteInFolder(LPCWSTR pszFolder, LPCWSTR pszFileName) {
+  if (IsInstalledFolder(pszFolder)) return false;
   const CDuiString strFolder(pszFolder);
   const CDuiString strFile = strFolder + L"/" + pszFileName;
   const DWORD dwFile = GetFileAttributesW(strFile);

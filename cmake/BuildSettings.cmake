@@ -13,6 +13,9 @@ set(ZQGAME_DOMAIN_SUFFIX "canglan.example"         CACHE STRING "Domain suffix o
 set(ZQGAME_PAY_APPKEY "0c93e1a7d24f68b05e7a19c3d8f2b640" CACHE STRING "Payment appkey (32 hex digits)")
 set(ZQGAME_CIPHER_KEY "kd47vmwq58tr3xza" CACHE STRING "Cipher key (16 ASCII characters)")
 set(ZQGAME_CIPHER_IV  "qpmv830rtbnk261w" CACHE STRING "Cipher initialisation vector (16 ASCII characters)")
+# Not compiled in: the packages carry it in the game-information file beside the executable
+# (packaging/k7zq_total_info.ini.in), which is where the client reads it from.
+set(ZQGAME_GAME_NAME "苍岚剑途" CACHE STRING "Name of the game the packages are made for, sent to the login page")
 
 foreach(v ZQGAME_CIPHER_KEY ZQGAME_CIPHER_IV)
   string(LENGTH "${${v}}" len)
@@ -23,6 +26,10 @@ endforeach()
 # The addresses carry the player's token: plain http only where a build asks for it by name.
 if(NOT ZQGAME_SERVICE_SCHEME MATCHES "^https?$")
   message(FATAL_ERROR "ZQGAME_SERVICE_SCHEME must be https or http")
+endif()
+# One line of an INI file, and part of the login page's address.
+if(ZQGAME_GAME_NAME STREQUAL "" OR ZQGAME_GAME_NAME MATCHES "[\r\n&#]")
+  message(FATAL_ERROR "ZQGAME_GAME_NAME must be one non-empty line without '&' or '#'")
 endif()
 if(NOT ZQGAME_PAY_APPKEY MATCHES "^[0-9a-fA-F]+$")
   message(FATAL_ERROR "ZQGAME_PAY_APPKEY must be hexadecimal")

@@ -30,8 +30,9 @@ packages=(
   # skin images and the fonts the skins fall back to
   imagemagick fonts-noto-cjk
   # the package checks: the .deb's dependencies computed from the binaries, and the
-  # validators of the desktop entry, the AppStream metadata and the package
-  dpkg-dev file desktop-file-utils appstream lintian
+  # validators of the desktop entry, the AppStream metadata and the package; the demo's
+  # processes and the demo service's status, for the zqgame-demo check
+  dpkg-dev file desktop-file-utils appstream lintian procps jq
 )
 
 # Locales that are not UTF-8, to run the tests in (LC_ALL=zh_CN.GB18030, en_US.ISO-8859-1):

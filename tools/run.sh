@@ -15,10 +15,10 @@ bash "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$(nproc)" --target ZQGame ZQGame-renderer zq_demo_service
 
-# The game-information file a package of the client carries beside it; the login page shows
-# the game's name from it ("null" without one).
+# The game-information file the packages carry beside the client (ZQGAME_GAME_NAME); the
+# login page shows the game's name from it ("null" without one). One put there by hand stays.
 info="$build/bin/k7zq_total_info.ini"
-[ -f "$info" ] || printf '[INFO]\ngamename=苍岚剑途\n' >"$info"
+[ -f "$info" ] || cp "$build/packaging/k7zq_total_info.ini" "$info"
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/zqgame-run.XXXXXX")
 service_pid=""

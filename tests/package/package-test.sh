@@ -16,6 +16,8 @@ work=$(cd "$work" && pwd)
 prefix=$work/prefix
 packages=$work/packages
 app_id=io.github.zqgame.ZQGame
+# The game the build's packages are made for (ZQGAME_GAME_NAME).
+game_name=$(sed -n 's/^ZQGAME_GAME_NAME:[A-Z]*=//p' "$build/CMakeCache.txt")
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -41,6 +43,18 @@ cleanup() {
 trap cleanup EXIT
 
 # --- The program run for real ---------------------------------------------------------------
+
+# The login page's requests the service logged since $request_mark.
+login_requests() { tail -n +"$((request_mark + 1))" "$service_log" | grep -F "GET /client/index/qlzt/" || true; }
+
+# The game names those requests carried, decoded, one a line.
+login_game_names() {
+  login_requests | python3 -c '
+import sys, urllib.parse
+for line in sys.stdin:
+    query = urllib.parse.urlsplit(line.split()[2]).query
+    print(urllib.parse.parse_qs(query).get("filename", [""])[0])'
+}
 
 # Starts the demo game service; sets $origin and $service_log.
 start_service() {
@@ -158,11 +172,16 @@ case_layout() {
   local f
   for f in bin/zqgame lib/zqgame/ZQGame; do [ -x "$prefix/$f" ] || fail "$f is not an executable"; done
   [ -f "$prefix/lib/zqgame/ZQGame-renderer/libZQGame-renderer.so" ] || fail "no renderer module"
-  # Only the program and what desktops read: no development tool, nothing beside them.
+  # Only the program, the demo and what desktops read: no other development tool, nothing
+  # beside them.
   local extra
   extra=$(cd "$prefix" && find . -type f | sort | grep -vE \
-    '^\./(bin/zqgame|lib/zqgame/ZQGame|lib/zqgame/ZQGame-renderer/libZQGame-renderer\.so|share/applications/'"$app_id"'\.desktop|share/metainfo/'"$app_id"'\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/'"$app_id"'\.png|share/doc/zqgame/(copyright|changelog\.Debian\.gz)|share/man/man1/zqgame\.1\.gz)$' || true)
+    '^\./(bin/zqgame|bin/zqgame-demo|lib/zqgame-demo/zqgame-demo-service|share/applications/'"$app_id"'\.Demo\.desktop|share/doc/zqgame-demo/(copyright|changelog\.Debian\.gz)|share/man/man1/zqgame-demo\.1\.gz|lib/zqgame/ZQGame|lib/zqgame/ZQGame-renderer/libZQGame-renderer\.so|lib/zqgame/k7zq_total_info\.ini|lib/zqgame/ZQGame\.installed|share/applications/'"$app_id"'\.desktop|share/metainfo/'"$app_id"'\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/'"$app_id"'\.png|share/doc/zqgame/(copyright|changelog\.Debian\.gz)|share/man/man1/zqgame\.1\.gz)$' || true)
   [ -z "$extra" ] || fail "installed beyond the layout: $extra"
+  # The game-information file names the build's game, for the login page.
+  [ -n "$game_name" ] || fail "no ZQGAME_GAME_NAME in $build/CMakeCache.txt"
+  [ "$(cat "$prefix/lib/zqgame/k7zq_total_info.ini")" = "$(printf '[INFO]\ngamename=%s' "$game_name")" ] ||
+    fail "the game-information file is: $(cat "$prefix/lib/zqgame/k7zq_total_info.ini")"
 
   # Icons at the sizes desktops ask for, each as large as its folder says.
   local size dims
@@ -236,6 +255,8 @@ case_window_class() {
 case_desktop_entry_valid() {
   need desktop-file-validate
   desktop-file-validate "$prefix/share/applications/$app_id.desktop"
+  desktop-file-validate "$prefix/share/applications/$app_id.Demo.desktop"
+  grep -qxF "Exec=zqgame-demo" "$prefix/share/applications/$app_id.Demo.desktop" || fail "the demo's entry does not start zqgame-demo"
 }
 
 case_metainfo_valid() {
@@ -274,7 +295,7 @@ case_packages() {
   rm -rf "$packages"
   cpack --config "$build/CPackConfig.cmake" -G "DEB;TGZ" -B "$packages" >/dev/null
   rm -rf "$packages/_CPack_Packages"
-  ls "$packages"/zqgame_*.deb "$packages"/zqgame-*.tar.gz >/dev/null
+  ls "$packages"/zqgame_*.deb "$packages"/zqgame-demo_*.deb "$packages"/zqgame-*.tar.gz >/dev/null
 }
 
 case_deb_metadata() {
@@ -294,15 +315,30 @@ case_deb_metadata() {
   contents=$(dpkg-deb -c "$deb")
   grep -q ' ./usr/lib/zqgame/ZQGame$' <<<"$contents" || fail "no /usr/lib/zqgame/ZQGame"
   grep -q ' ./usr/bin/zqgame$' <<<"$contents" || fail "no /usr/bin/zqgame"
-  if grep -q 'demo-service' <<<"$contents"; then fail "the demo service is packaged"; fi
+  grep -q ' ./usr/lib/zqgame/k7zq_total_info.ini$' <<<"$contents" || fail "no game-information file"
+  grep -q ' ./usr/lib/zqgame/ZQGame.installed$' <<<"$contents" || fail "no installed stamp"
+  if grep -q 'demo' <<<"$contents"; then fail "the client's package carries the demo"; fi
+
+  # The demo's package: the service and the command that starts it with the same build's client.
+  deb=$(ls "$packages"/zqgame-demo_*.deb)
+  [ "$(dpkg-deb -f "$deb" Package)" = "zqgame-demo" ] || fail "the demo's package is named $(dpkg-deb -f "$deb" Package)"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for lib in "zqgame (= 1.1.2-TF)" "libc6 (>="; do
+    [[ "$depends" == *"$lib"* ]] || fail "the demo's Depends lacks $lib: $depends"
+  done
+  contents=$(dpkg-deb -c "$deb")
+  for f in bin/zqgame-demo lib/zqgame-demo/zqgame-demo-service share/applications/$app_id.Demo.desktop \
+           share/doc/zqgame-demo/copyright; do
+    grep -q " ./usr/$f\$" <<<"$contents" || fail "the demo's package has no /usr/$f"
+  done
+  if grep -q ' ./usr/lib/zqgame/' <<<"$contents"; then fail "the demo's package carries the client's files"; fi
 }
 
 case_lintian() {
   need lintian
-  lintian --fail-on error --tag-display-limit 0 "$(ls "$packages"/zqgame_*.deb)" 2>&1 |
-    grep -v 'running with root privileges' || true
-  lintian --fail-on error --tag-display-limit 0 "$(ls "$packages"/zqgame_*.deb)" >/dev/null 2>&1 ||
-    fail "lintian found errors"
+  local debs=("$packages"/zqgame_*.deb "$packages"/zqgame-demo_*.deb)
+  lintian --fail-on error --tag-display-limit 0 "${debs[@]}" 2>&1 | grep -v 'running with root privileges' || true
+  lintian --fail-on error --tag-display-limit 0 "${debs[@]}" >/dev/null 2>&1 || fail "lintian found errors"
 }
 
 case_deb_starts() {
@@ -310,9 +346,21 @@ case_deb_starts() {
   root=$work/deb-root
   rm -rf "$root"
   dpkg -x "$(ls "$packages"/zqgame_*.deb)" "$root"
+  wait_for_request="GET /client/index/qlzt/"
+  request_mark=0
+  # Started by the folder's owner (root, as the tests run), who could write there: an
+  # installed program still writes only per user, so removing the package leaves nothing.
+  local before
+  before=$(cd "$root" && find . | sort)
   start_installed "$root/usr"
+  [ "$(cd "$root" && find . | sort)" = "$before" ] ||
+    fail "the installed program wrote beside itself: $(diff <(echo "$before") <(cd "$root" && find . | sort) | grep '^>')"
+  grep -qx "RunCount=1" "$run_dir/home/.config/ZQGame/Config.ini" || fail "no per-user Config.ini"
   rm -rf "$root"
   require_window
+  # The package's game-information file was read: the login page was asked for its game.
+  [ "$(login_game_names)" = "$game_name" ] ||
+    fail "the login page was asked for '$(login_game_names)', not '$game_name': $(login_requests)"
 }
 
 case_tgz_starts_from_a_folder_with_a_space() {
@@ -328,6 +376,94 @@ case_tgz_starts_from_a_folder_with_a_space() {
   [ ! -e "$run_dir/home/.config/ZQGame" ] || fail "a writable folder's settings went per user"
   rm -rf "$root"
   require_window
+}
+
+# --- The demo: zqgame-demo with the client it was packaged with ------------------------------
+
+# Waits up to 30 s for a command to succeed while the process $1 runs; fails with $2 else.
+wait_until() {
+  local pid=$1 what=$2
+  shift 2
+  for _ in $(seq 1 300); do
+    "$@" >/dev/null 2>&1 && return 0
+    kill -0 "$pid" 2>/dev/null || fail "zqgame-demo ended before $what: $(cat "$run_dir/demo.err")"
+    sleep 0.1
+  done
+  fail "no $what within 30 s: $(cat "$run_dir/demo.err")"
+}
+
+demo_origin() { sed -n 's/^Demo game service: \(http:\/\/127\.0\.0\.1:[0-9]*\) .*/\1/p' "$run_dir/demo.out"; }
+has_demo_origin() { [ -n "$(demo_origin)" ]; }
+demo_status_has() { curl -sf "$origin/api/status" | jq -e "$1"; }
+visible() { [ -n "$(xdotool search --all --onlyvisible --pid "$client_pid" --classname "^$1\$" 2>/dev/null)" ]; }
+
+# From the unpacked .debs: zqgame-demo starts the service and the client against it; the
+# player logs in on the login window's page and reaches the play entry in the main window;
+# stopping zqgame-demo stops both, the service by its PID.
+case_demo_plays() {
+  need_display
+  need curl
+  need jq
+  need pgrep
+  run_dir=$(scratch)
+  local root=$run_dir/root deb
+  for deb in "$packages"/zqgame_*.deb "$packages"/zqgame-demo_*.deb; do dpkg -x "$deb" "$root"; done
+  mkdir -p "$run_dir/home" "$run_dir/tmp"
+  cd /
+  env HOME="$run_dir/home" TMPDIR="$run_dir/tmp" XDG_CONFIG_HOME= XDG_CACHE_HOME= \
+    "$root/usr/bin/zqgame-demo" --drive >"$run_dir/demo.out" 2>"$run_dir/demo.err" &
+  local pid=$!
+  pids+=("$pid")
+  cd "$work"
+  wait_until "$pid" "service address" has_demo_origin
+  origin=$(demo_origin)
+  local service_pid client_pid
+  wait_until "$pid" "client" pgrep -P "$pid" -x ZQGame
+  client_pid=$(pgrep -P "$pid" -x ZQGame)
+  service_pid=$(pgrep -P "$pid" -x zqgame-demo-ser)
+  [ -n "$service_pid" ] || fail "no demo service under zqgame-demo"
+  # Ended with the rest should zqgame-demo leave them behind.
+  pids+=("$client_pid" "$service_pid")
+  wait_until "$pid" "login window" visible ZQGame_LoginWnd
+  wait_until "$pid" "login page" demo_status_has '.events[] | select(.kind == "ready" and (.detail | startswith("login ")))'
+  curl -sf -X POST "$origin/api/drive" -H 'Content-Type: application/json' -d '{"page":"login","script":
+    "document.getElementById(\"account\").value = \"demo\"; document.getElementById(\"password\").value = \"secret\"; document.getElementById(\"login-form\").requestSubmit();"}' >/dev/null ||
+    fail "the login could not be queued"
+  wait_until "$pid" "login" demo_status_has '.logins[] | select(.account == "demo")'
+  wait_until "$pid" "play entry" demo_status_has '.events[] | select(.kind == "ready" and (.detail | startswith("play ")))'
+  wait_until "$pid" "main window" visible ZQGame_MainWnd
+
+  kill "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 143 ] || fail "zqgame-demo ended with $status when stopped"
+  ! kill -0 "$client_pid" 2>/dev/null || fail "the client outlived zqgame-demo"
+  ! kill -0 "$service_pid" 2>/dev/null || fail "the demo service outlived zqgame-demo"
+}
+
+# From the portable folder, with no display needed: a client that ends by itself (--version)
+# ends zqgame-demo with its status and the service with it; service options that the service
+# refuses end zqgame-demo with its answer, and no client starts.
+case_demo_ends_with_the_client() {
+  need curl
+  run_dir=$(scratch)
+  tar -xzf "$(ls "$packages"/zqgame-*.tar.gz)" -C "$run_dir"
+  local demo
+  demo=$(ls -d "$run_dir"/zqgame-*)/bin/zqgame-demo
+  [ -x "$demo" ] || fail "the portable folder has no bin/zqgame-demo"
+  local status=0
+  (cd / && "$demo" --quiet -- --version) >"$run_dir/demo.out" 2>"$run_dir/demo.err" || status=$?
+  [ "$status" -eq 0 ] || fail "zqgame-demo -- --version ended with $status: $(cat "$run_dir/demo.err")"
+  grep -qx "ZQGame 1.1.2-TF" "$run_dir/demo.out" || fail "the client did not answer: $(cat "$run_dir/demo.out")"
+  origin=$(demo_origin)
+  [ -n "$origin" ] || fail "no service address: $(cat "$run_dir/demo.out")"
+  if curl -s -m 5 "$origin/api/status" >/dev/null; then fail "the demo service still answers at $origin"; fi
+
+  status=0
+  (cd / && "$demo" --no-such-option) >"$run_dir/demo.out" 2>"$run_dir/demo.err" || status=$?
+  [ "$status" -ne 0 ] || fail "an option the service refuses ended zqgame-demo with 0"
+  grep -q "no-such-option" "$run_dir/demo.err" || fail "the service's answer was not shown: $(cat "$run_dir/demo.err")"
+  [ ! -s "$run_dir/demo.out" ] || fail "zqgame-demo went on: $(cat "$run_dir/demo.out")"
 }
 
 # --- As a player who cannot write the program folder -----------------------------------------
@@ -373,7 +509,7 @@ case_per_user_settings() {
   player_start
   grep -qx "RunCount=1" "$config" || fail "the first start wrote no per-user Config.ini"
   grep -qx "Version=1.1.2-TF" "$config" || fail "Config.ini has no version: $(cat "$config")"
-  [ -z "$(ls -A "$program" | grep -vx 'ZQGame\|ZQGame-renderer')" ] ||
+  [ -z "$(ls -A "$program" | grep -vx 'ZQGame\|ZQGame-renderer\|k7zq_total_info.ini\|ZQGame.installed')" ] ||
     fail "the program folder got files: $(ls -A "$program")"
   player_start
   grep -qx "RunCount=2" "$config" || fail "the second start did not count: $(cat "$config")"
@@ -387,8 +523,6 @@ case_per_user_settings() {
   [ ! -e "$home/tmp/ZQGame/Cache/f_000001" ] || fail "the player's cache was not emptied"
 }
 
-# The login page's requests the service logged since $request_mark.
-login_requests() { tail -n +"$((request_mark + 1))" "$service_log" | grep -F "GET /client/index/qlzt/" || true; }
 
 # The game-information INI is read from the player's folder when present there, else from the
 # program folder; the login window sends the game name to the login page.
