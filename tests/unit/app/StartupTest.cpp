@@ -88,6 +88,7 @@ struct SClearCase {
   const char* pszName;
   std::string strValue;
   bool bCacheDirUsable;
+  bool bFileStays;  // a read-only file in the cache, which the cleaner does not delete
   bool bCleaned;
   std::wstring strAfter;
 };
@@ -96,10 +97,14 @@ void PrintTo(const SClearCase& c, std::ostream* os) { *os << c.pszName; }
 
 class ClearCacheCases : public ConfigIni, public testing::WithParamInterface<SClearCase> {};
 
-TEST_P(ClearCacheCases, CleansOnlyForExactlyOneAndResetsOnlyWhenTheCleanerRan) {
+TEST_P(ClearCacheCases, CleansOnlyForExactlyOneAndResetsOnlyWhenTheCacheIsEmpty) {
   const SClearCase& c = GetParam();
   CScratchFolder::WriteFile(Config(), "[Common]\nClearCache=" + c.strValue + "\nRunCount=3\n");
   CScratchFolder::WriteFile(Cache() + "/Cache/data_0");
+  if (c.bFileStays) {
+    CScratchFolder::WriteFile(Cache() + "/locked");
+    fs::permissions(Cache() + "/locked", fs::perms::owner_read);
+  }
   Apply(c.bCacheDirUsable ? Cache() : "ZQGame");
   EXPECT_EQ(!fs::exists(Cache() + "/Cache"), c.bCleaned);
   EXPECT_EQ(ReadIni(Config(), L"Common", L"ClearCache"), c.strAfter);
@@ -108,11 +113,13 @@ TEST_P(ClearCacheCases, CleansOnlyForExactlyOneAndResetsOnlyWhenTheCleanerRan) {
 
 INSTANTIATE_TEST_SUITE_P(
     ConfigIni, ClearCacheCases,
-    testing::Values(SClearCase{"One", "1", true, true, L"0"},
-                    SClearCase{"ZeroOne", "01", true, false, L"01"},
-                    SClearCase{"True", "true", true, false, L"true"},
-                    SClearCase{"Zero", "0", true, false, L"0"},
-                    SClearCase{"OneButCleanerDeclines", "1", false, false, L"1"}),
+    testing::Values(SClearCase{"One", "1", true, false, true, L"0"},
+                    SClearCase{"ZeroOne", "01", true, false, false, L"01"},
+                    SClearCase{"True", "true", true, false, false, L"true"},
+                    SClearCase{"Zero", "0", true, false, false, L"0"},
+                    SClearCase{"OneButCleanerDeclines", "1", false, false, false, L"1"},
+                    // The request is done only once the cache is empty; the next start tries again.
+                    SClearCase{"OneButAFileStays", "1", true, true, true, L"1"}),
     [](const testing::TestParamInfo<SClearCase>& info) { return std::string(info.param.pszName); });
 
 TEST(GameName, MissingFileGivesNullAndMissingKeyGivesEmpty) {
