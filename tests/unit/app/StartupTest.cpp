@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Startup.h"
+#include "support/CaseName.h"
 #include "support/ScratchFolder.h"
 #include "support/WideText.h"
 #include "win32/kernel.h"
@@ -53,6 +54,40 @@ TEST_F(ConfigIni, FirstStartCreatesTheFileWithItsThreeValuesInOrder) {
   EXPECT_LT(strFile.find("[GameInfo]"), nVersion);
   EXPECT_TRUE(fs::exists(Cache() + "/kept")) << "no cleaning on a first start";
 }
+
+TEST_F(ConfigIni, FirstStartPutsTheWholeFileInPlaceAndLeavesNothingElse) {
+  Apply(Cache());
+  for (const auto& entry : fs::directory_iterator(m_temp.Path()))
+    EXPECT_TRUE(entry.path().filename() == "Config.ini" || entry.path().filename() == "cache")
+        << entry.path().filename();
+}
+
+struct SVersionCase {
+  const char* name;
+  std::string strBefore;
+  std::wstring strVersion;
+};
+
+void PrintTo(const SVersionCase& c, std::ostream* os) { *os << c.name; }
+
+class VersionCases : public ConfigIni, public testing::WithParamInterface<SVersionCase> {};
+
+// A file a start killed half-way once left (or one made by hand) gains the version; a version
+// the file names is the file's.
+TEST_P(VersionCases, IsAddedOnlyWhereTheFileLacksIt) {
+  CScratchFolder::WriteFile(Config(), GetParam().strBefore);
+  Apply(Cache());
+  EXPECT_EQ(ReadIni(Config(), L"GameInfo", L"Version"), GetParam().strVersion);
+  EXPECT_EQ(ReadIni(Config(), L"Common", L"RunCount"), L"1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigIni, VersionCases,
+    testing::Values(SVersionCase{"OnlyClearCache", "[Common]\nClearCache=0\n", L"1.1.2-TF"},
+                    SVersionCase{"EmptyFile", "", L"1.1.2-TF"},
+                    SVersionCase{"EmptyVersion", "[GameInfo]\nVersion=\n", L"1.1.2-TF"},
+                    SVersionCase{"OlderVersion", "[GameInfo]\nVersion=1.0.9\n", L"1.0.9"}),
+    ByCaseName());
 
 struct SRunCase {
   const char* pszName;
