@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/TextConv.h"
+#include "app/UserOwnership.h"
 #include "win32/crt.h"
 #include "win32/kernel.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 // How old a temporary file must be before the sweep takes it for a killed write's.
 constexpr std::time_t kStaleSeconds = 60;
+
+bool FileExists(LPCWSTR pszPath) { return GetFileAttributesW(pszPath) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsLetterOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -66,4 +69,21 @@ void RemoveStaleTemporaryFiles(LPCWSTR pszFolder, LPCWSTR pszFileName) {
     _unlink((strFolder + "/" + data.name).c_str());
   } while (_findnext(hSearch, &data) == 0);
   _findclose(hSearch);
+}
+
+void CarryOverFromProgramFolder(LPCWSTR pszProgramFolder, LPCWSTR pszUserFolder, LPCWSTR pszFileName) {
+  const CDuiString strTarget = CDuiString(pszUserFolder) + L"/" + pszFileName;
+  const CDuiString strSource = CDuiString(pszProgramFolder) + L"/" + pszFileName;
+  if (FileExists(strTarget) || !FileExists(strSource)) return;
+  // A folder others may write could hold a file one of them put there, or a link to one.
+  if (const char* pszRisk = ContentRisk(strSource)) {
+    std::fprintf(stderr, "ZQGame: %s is not carried over: %s.\n", WideToAnsi(strSource).c_str(), pszRisk);
+    return;
+  }
+  const CDuiString strNew = NewFileNameBeside(strTarget);
+  DeleteFileW(strNew);  // a build name a killed start of the same id left
+  if (CopyFileW(strSource, strNew, FALSE))
+    PutNewFileInPlace(strNew, strTarget);
+  else
+    DeleteFileW(strNew);
 }

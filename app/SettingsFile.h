@@ -1,6 +1,6 @@
 // Whole-file steps on the settings files the program writes beside itself (Config.ini). The
 // profile calls replace a file atomically for each value; these put a whole new file in place
-// in one step and sweep up what a killed write left.
+// in one step, carry one over from the program folder, and sweep up what a killed write left.
 #pragma once
 
 #include "kit/DuiString.h"
@@ -21,3 +21,9 @@ bool PutNewFileInPlace(LPCWSTR pszNew, LPCWSTR pszPath);
 // milliseconds, so an older one belongs to no write under way; and should one still be, its
 // rename fails and its value is not written, but no file is ever left half-written.
 void RemoveStaleTemporaryFiles(LPCWSTR pszFolder, LPCWSTR pszFileName);
+
+// Copies pszFileName from the program folder into the per-user folder when the per-user one
+// does not have it yet, so that the player's values and requests carry over. Only a plain file
+// the user or root owns and nobody else may write is copied (app/UserOwnership.h), with one
+// line on standard error when one is passed over. The copy appears whole or not at all.
+void CarryOverFromProgramFolder(LPCWSTR pszProgramFolder, LPCWSTR pszUserFolder, LPCWSTR pszFileName);

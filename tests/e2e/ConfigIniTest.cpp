@@ -99,4 +99,125 @@ TEST_F(Program, StaleTemporaryFilesOfConfigIniGoAtStartAndAWriteUnderWayStays) {
   EXPECT_NE(strConfig.find("Version=1.1.2-TF"), std::string::npos) << strConfig;
 }
 
+
+// --- Files in other encodings and line ends --------------------------------------------------
+
+std::string Utf16LeWithBom(const std::string& strAscii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : strAscii) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
+std::string WithLineEnds(std::string text, const std::string& strEnd) {
+  for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + strEnd.size()))
+    text.replace(i, 1, strEnd);
+  return text;
+}
+
+struct EncodingCase {
+  const char* name;
+  std::string (*encode)(const std::string& strAscii);
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
+class ConfigIniEncoding : public Program, public testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(ConfigIniEncoding, StartCountsOnAndKeepsTheFilesEncodingAndLineEnds) {
+  const auto encode = GetParam().encode;
+  const std::string strRest = "key=player's own\n\n[GameInfo]\nVersion=1.1.2-TF\n";
+  Write(Config(), encode("[Common]\nClearCache=0\nRunCount=7\n" + strRest));
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(Read(Config()), encode("[Common]\nClearCache=0\nRunCount=8\n" + strRest));
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(Read(Config()), encode("[Common]\nClearCache=0\nRunCount=9\n" + strRest));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConfigIniEncoding,
+    testing::Values(EncodingCase{"Utf16LeWithBomCrLf", [](const std::string& s) { return Utf16LeWithBom(WithLineEnds(s, "\r\n")); }},
+                    EncodingCase{"Utf8CrOnly", [](const std::string& s) { return WithLineEnds(s, "\r"); }}),
+    ByCaseName());
+
+// --- A program folder the program must not write in ----------------------------------------
+
+struct FolderCase {
+  const char* name;
+  mode_t folderMode;
+  bool bLink;           // the program folder's Config.ini is a link someone planted
+  const char* pszRisk;  // why it is passed over; null when it is carried over
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramFolderNotWritable : public Program, public testing::WithParamInterface<FolderCase> {
+ protected:
+  void TearDown() override {
+    std::error_code error;
+    fs::permissions(ProgramFolder(), fs::perms::owner_all, fs::perm_options::add, error);
+    Program::TearDown();
+  }
+};
+
+TEST_P(ProgramFolderNotWritable, PerUserConfigIniStartsAsTheProgramFoldersOwn) {
+  const FolderCase& c = GetParam();
+  if (c.folderMode == 0555 && geteuid() == 0) GTEST_SKIP() << "root writes in a read-only folder";
+  const std::string strPlayers = "[Common]\nClearCache=1\nRunCount=41\nkey=player's own\n";
+  const fs::path source = c.bLink ? m_root / "planted.ini" : Config();
+  Write(source, strPlayers);
+  if (c.bLink) fs::create_symlink(source, Config());
+  Write(Cache() / "old-cookies", "old");
+  ASSERT_EQ(chmod(ProgramFolder().c_str(), c.folderMode), 0);
+
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(Read(Config()), strPlayers) << "the program folder's file stays as it was";
+  const std::string strUser = Read(UserSettings() / "Config.ini");
+  if (c.pszRisk) {
+    EXPECT_NE(strUser.find("RunCount=1"), std::string::npos) << strUser;
+    EXPECT_EQ(strUser.find("player's own"), std::string::npos) << strUser;
+    EXPECT_TRUE(fs::exists(Cache() / "old-cookies")) << "a planted request is no request";
+    EXPECT_NE(Read(Errors()).find("ZQGame: " + Config().string() + " is not carried over: " + c.pszRisk + ".\n"),
+              std::string::npos)
+        << Read(Errors());
+    return;
+  }
+  EXPECT_NE(strUser.find("RunCount=42"), std::string::npos) << strUser;
+  EXPECT_NE(strUser.find("key=player's own"), std::string::npos) << strUser;
+  EXPECT_NE(strUser.find("ClearCache=0"), std::string::npos) << strUser;
+  EXPECT_NE(strUser.find("Version=1.1.2-TF"), std::string::npos) << strUser;
+  EXPECT_FALSE(fs::exists(Cache() / "old-cookies")) << "the pending clean request was carried over";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ProgramFolderNotWritable,
+    testing::Values(FolderCase{"ReadOnly", 0555, false, nullptr},
+                    FolderCase{"OthersMayWrite", 0777, false, nullptr},
+                    FolderCase{"LinkPlantedWhereOthersMayWrite", 0777, true, "it is a link"}),
+    ByCaseName());
+
+// --- A cache the player cannot empty -------------------------------------------------------
+
+TEST_F(Program, ClearCacheStaysRequestedUntilTheCacheIsReallyEmpty) {
+  Write(Config(), "[Common]\nClearCache=1\nRunCount=3\n\n[GameInfo]\nVersion=1.1.2-TF\n");
+  // Read-only entries: the cleaner deletes neither (as on Windows), whoever runs it.
+  Write(Cache() / "old-cookies", "old");
+  Write(Cache() / "Cache" / "f_000001", "old");
+  fs::permissions(Cache() / "old-cookies", fs::perms::owner_read);
+  fs::permissions(Cache() / "Cache", fs::perms::owner_read | fs::perms::owner_exec);
+  for (const char* pszCount : {"RunCount=4", "RunCount=5"}) {
+    EXPECT_EQ(Run({}), 0);
+    const std::string strConfig = Read(Config());
+    EXPECT_NE(strConfig.find("ClearCache=1"), std::string::npos) << strConfig;
+    EXPECT_NE(strConfig.find(pszCount), std::string::npos) << strConfig;
+    EXPECT_TRUE(fs::exists(Cache() / "old-cookies"));
+  }
+  // Once the player can write them, the next start empties the cache and the request is done.
+  fs::permissions(Cache() / "old-cookies", fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(Cache() / "Cache", fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(Run({}), 0);
+  const std::string strConfig = Read(Config());
+  EXPECT_NE(strConfig.find("ClearCache=0"), std::string::npos) << strConfig;
+  EXPECT_FALSE(fs::exists(Cache() / "old-cookies"));
+}
+
 }  // namespace

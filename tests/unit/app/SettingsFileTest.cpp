@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <ostream>
 #include <string>
 
@@ -16,6 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using testtext::Wide;
+
+std::set<std::string> Entries(const std::string& strFolder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(strFolder)) names.insert(entry.path().filename());
+  return names;
+}
 
 // --- The sweep of temporary files ----------------------------------------------------------
 
@@ -76,6 +85,99 @@ TEST(NewFileName, IsHiddenBesideTheFileAndOfTheSweepsPattern) {
                       fs::file_time_type::clock::now() - std::chrono::minutes(2));
   RemoveStaleTemporaryFiles(strFolder.c_str(), L"Config.ini");
   EXPECT_TRUE(fs::is_empty(folder.Path()));
+}
+
+// --- Carrying the program folder's file over -----------------------------------------------
+
+constexpr uid_t kOtherUser = 65534;  // Debian's "nobody"
+
+struct CarryCase {
+  const char* name;
+  // Puts the program folder's Config.ini in place; false with the reason when it cannot here.
+  bool (*arrange)(const std::string& strSource, std::string& strWhyNot);
+  const char* pszRisk;  // the end of the line saying it is passed over; null when copied
+};
+
+void PrintTo(const CarryCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kPlayers = "[Common]\nClearCache=1\nRunCount=41\nkey=player's own\n";
+
+const CarryCase kCarryCases[] = {
+    {"UsersOwnFile", [](const std::string& s, std::string&) { CScratchFolder::WriteFile(s, kPlayers); return true; },
+     nullptr},
+    {"FileOthersMayOnlyRead",
+     [](const std::string& s, std::string&) {
+       CScratchFolder::WriteFile(s, kPlayers);
+       return chmod(s.c_str(), 0644) == 0;
+     },
+     nullptr},
+    {"LinkToAFileElsewhere",
+     [](const std::string& s, std::string&) {
+       CScratchFolder::WriteFile(s + ".elsewhere", kPlayers);
+       fs::create_symlink(s + ".elsewhere", s);
+       return true;
+     },
+     "it is a link"},
+    {"FileOfAnotherUser",
+     [](const std::string& s, std::string& strWhyNot) {
+       CScratchFolder::WriteFile(s, kPlayers);
+       if (geteuid() != 0) {
+         strWhyNot = "giving a file to another user needs root";
+         return false;
+       }
+       return chown(s.c_str(), kOtherUser, kOtherUser) == 0;
+     },
+     "it is not owned by this user or root"},
+    {"FileEveryoneMayWrite",
+     [](const std::string& s, std::string&) {
+       CScratchFolder::WriteFile(s, kPlayers);
+       return chmod(s.c_str(), 0666) == 0;
+     },
+     "other users can write to it"},
+    {"Folder", [](const std::string& s, std::string&) { return fs::create_directories(s); }, "it is a folder"},
+};
+
+class CarryOver : public testing::TestWithParam<CarryCase> {
+ protected:
+  std::string Source() const { return m_program / "Config.ini"; }
+  std::string Target() const { return m_user / "Config.ini"; }
+  std::string Carry() {
+    testing::internal::CaptureStderr();
+    CarryOverFromProgramFolder(Wide(m_program / "").c_str(), Wide(m_user / "").c_str(), L"Config.ini");
+    return testing::internal::GetCapturedStderr();
+  }
+
+  CScratchFolder m_program;
+  CScratchFolder m_user;
+};
+
+TEST_P(CarryOver, CopiesOnlyAPlainFileTheUserOrRootOwnsAndNobodyElseMayWrite) {
+  const CarryCase& c = GetParam();
+  std::string strWhyNot;
+  if (!c.arrange(Source(), strWhyNot)) GTEST_SKIP() << strWhyNot;
+  const std::string strErrors = Carry();
+  if (!c.pszRisk) {
+    EXPECT_EQ(CScratchFolder::ReadFile(Target()), kPlayers);
+    EXPECT_EQ(strErrors, "");
+    EXPECT_EQ(Entries(m_user / ""), std::set<std::string>{"Config.ini"}) << "no build name is left";
+    return;
+  }
+  EXPECT_TRUE(fs::is_empty(m_user.Path()));
+  EXPECT_EQ(strErrors, "ZQGame: " + Source() + " is not carried over: " + c.pszRisk + ".\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CarryOver, testing::ValuesIn(kCarryCases), ByCaseName());
+
+TEST_F(CarryOver, APerUserFileAlreadyThereStaysAsItIs) {
+  CScratchFolder::WriteFile(Source(), kPlayers);
+  CScratchFolder::WriteFile(Target(), "[Common]\nRunCount=2\n");
+  EXPECT_EQ(Carry(), "");
+  EXPECT_EQ(CScratchFolder::ReadFile(Target()), "[Common]\nRunCount=2\n");
+  // And with nothing to carry, nothing appears.
+  fs::remove(Target());
+  fs::remove(Source());
+  EXPECT_EQ(Carry(), "");
+  EXPECT_TRUE(fs::is_empty(m_user.Path()));
 }
 
 }  // namespace
