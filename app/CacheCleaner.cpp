@@ -30,6 +30,20 @@ void ReportTooLong(const char* pszBase, const char* pszName) {
   std::printf("%s%s is too long a path, skipped.\n", pszBase, pszName);
 }
 
+// Whether the search pattern's folder holds no entry but "." and "..": what the player asked
+// for is done only then, whatever the walk could or could not delete on the way.
+bool IsFolderEmpty(const char* pszPattern) {
+  _finddata_t data;
+  intptr_t hSearch = _findfirst(pszPattern, &data);
+  if (hSearch == -1) return false;
+  bool bEmpty = true;
+  do {
+    if (std::strcmp(data.name, ".") != 0 && std::strcmp(data.name, "..") != 0) bEmpty = false;
+  } while (bEmpty && _findnext(hSearch, &data) == 0);
+  _findclose(hSearch);
+  return bEmpty;
+}
+
 }  // namespace
 
 void ReportDeleteError(const char* pszName) {
@@ -103,15 +117,19 @@ bool CClientContext::ClearCache() {
   }
 
   char szPattern[kPathBuffer];
-  if (JoinPath(szPattern, strAnsi.c_str(), "", "/*"))
-    DeleteFolderContents(szPattern);
-  else
+  if (!JoinPath(szPattern, strAnsi.c_str(), "", "/*")) {
     ReportTooLong(strAnsi.c_str(), "");
+    return false;
+  }
+  DeleteFolderContents(szPattern);
   // A second pass over the browser's main cache folder, which the first one already removed
   // when nothing held it open.
   if (JoinPath(szPattern, strAnsi.c_str(), "/Cache", "/*"))
     DeleteFolderContents(szPattern);
   else
     ReportTooLong(strAnsi.c_str(), "/Cache");
-  return true;
+  // Start-up resets the request on true, so a file that stayed (a folder the player cannot
+  // write in, an entry the walk skipped) keeps it for the next start.
+  if (!JoinPath(szPattern, strAnsi.c_str(), "", "/*")) return false;
+  return IsFolderEmpty(szPattern);
 }

@@ -28,8 +28,9 @@ DuiLib::CDuiString GetProgramFolder();
 // without the key.
 DuiLib::CDuiString ReadGameName(LPCTSTR pszProgramFolder);
 
-// Config.ini at start: counts the start, runs the cache cleaner when asked to and clears the
-// request once the cleaner has run; creates the file with its defaults on a first start.
+// Config.ini at start: counts the start, adds [GameInfo] Version when the file lacks it, runs
+// the cache cleaner when asked to and clears the request once the cache is empty; on a first
+// start puts the file in place whole, with its three values, in one step.
 void ApplyConfigIni(CClientContext& context, LPCTSTR pszConfigPath);
 
 // The runtime settings of the browser process.

@@ -23,3 +23,10 @@ class CProcessUser {
 // alone. The entry is taken where a link leads: callers that must not follow links look at
 // FILE_ATTRIBUTE_REPARSE_POINT first.
 const char* OwnershipRisk(LPCWSTR pszPath);
+
+// Why the file the path names is no file to take settings from, as the end of a diagnostic
+// line: a link (it may lead anywhere), a folder, an owner other than the user or the system
+// (whoever planted it chose what it says), or somebody else allowed to write it. Null when
+// its contents are the user's or the system's word. Unlike OwnershipRisk, the folder it is in
+// may let others rename or remove it: a file put in its place would have their owner.
+const char* ContentRisk(LPCWSTR pszPath);

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "IniUtf16.h"
 #include "win32/Utf8.h"
 #include "win32/strings.h"
 
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 
 // Blanks around names and values. A carriage return counts too: a file with stray "\r\r\n"
 // line ends must still give clean values.
@@ -56,21 +58,29 @@ bool ContainsName(const std::vector<std::wstring>& names, const std::wstring& na
 }  // namespace
 
 CIniDocument::CIniDocument(std::string_view bytes) {
+  std::string decoded;
   if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
     m_bom = kUtf8Bom;
     bytes.remove_prefix(kUtf8Bom.size());
+  } else if (bytes.substr(0, kUtf16LeBom.size()) == kUtf16LeBom) {
+    m_bom = kUtf16LeBom;
+    m_bUtf16 = true;
+    bytes.remove_prefix(kUtf16LeBom.size());
+    if (bytes.size() % 2 != 0) m_tail = bytes.substr(bytes.size() - 1);
+    decoded = IniUtf16ToUtf8(bytes);
+    bytes = decoded;
   }
+  // A lone carriage return ends a line too: old Mac-style files and some editors write them.
   while (!bytes.empty()) {
-    const size_t nBreak = bytes.find('\n');
+    const size_t nBreak = bytes.find_first_of("\r\n");
     if (nBreak == std::string_view::npos) {
       m_lines.push_back(Line{std::string(bytes), ""});
       break;
     }
-    std::string_view text = bytes.substr(0, nBreak);
-    const bool bCrLf = !text.empty() && text.back() == '\r';
-    if (bCrLf) text.remove_suffix(1);
-    m_lines.push_back(Line{std::string(text), bCrLf ? "\r\n" : "\n"});
-    bytes.remove_prefix(nBreak + 1);
+    const bool bCrLf = bytes[nBreak] == '\r' && nBreak + 1 < bytes.size() && bytes[nBreak + 1] == '\n';
+    const std::string end = bCrLf ? "\r\n" : std::string(1, bytes[nBreak]);
+    m_lines.push_back(Line{std::string(bytes.substr(0, nBreak)), end});
+    bytes.remove_prefix(nBreak + end.size());
   }
   // New lines follow the file's first line end; a new file gets the platform's.
   auto itEnded = std::find_if(m_lines.begin(), m_lines.end(),
@@ -79,9 +89,10 @@ CIniDocument::CIniDocument(std::string_view bytes) {
 }
 
 std::string CIniDocument::Serialize() const {
-  std::string bytes = m_bom;
-  for (const Line& line : m_lines) bytes += line.text + line.end;
-  return bytes;
+  std::string text;
+  for (const Line& line : m_lines) text += line.text + line.end;
+  if (m_bUtf16) return m_bom + IniUtf8ToUtf16(text) + m_tail;
+  return m_bom + text;
 }
 
 CIniDocument::Kind CIniDocument::Classify(const std::string& text, std::string_view* pName) {

@@ -1,6 +1,8 @@
 // A private-profile (INI) file held as its raw lines. Edits replace, insert or remove whole
 // lines and never re-encode the rest, so every line an edit does not concern is written back
-// byte for byte: comments, odd lines, line ends and text that is not UTF-8 included.
+// byte for byte: comments, odd lines, line ends and text that is not UTF-8 included. A file in
+// UTF-16LE with its byte-order mark, as Windows writes one, is read and written back in
+// UTF-16LE; lines may end in "\r\n", "\n" or a lone "\r".
 #pragma once
 
 #include <optional>
@@ -57,6 +59,8 @@ class CIniDocument {
   void TerminateLastLine();
 
   std::string m_bom;
+  bool m_bUtf16 = false;  // the file is UTF-16LE: m_lines hold its text as UTF-8
+  std::string m_tail;     // an odd last byte of a UTF-16LE file, kept as it was
   std::vector<Line> m_lines;
   std::string m_newline;  // what new lines end with: the file's own line end
 };

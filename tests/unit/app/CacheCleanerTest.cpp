@@ -228,7 +228,8 @@ TEST_F(CacheCleaner, SymbolicLinksAreDeletedAsLinksAndTheirTargetsStay) {
   EXPECT_EQ(CScratchFolder::ReadFile(m_temp / "outside/precious.txt"), "keep me");
 }
 
-TEST_F(CacheCleaner, EntryThatCannotBeDeletedIsReportedAndTheWalkGoesOn) {
+// Whatever stays keeps the player's request: the cleaner answers true only for an empty folder.
+TEST_F(CacheCleaner, EntryThatCannotBeDeletedIsReportedTheWalkGoesOnAndTheRequestStays) {
   // Read-only files are not made writable first; a read-only folder (attributes 17) counts as
   // a file, so its deletion fails too and its contents stay.
   CScratchFolder::WriteFile(Cache() + "/a-first.txt");
@@ -239,7 +240,7 @@ TEST_F(CacheCleaner, EntryThatCannotBeDeletedIsReportedAndTheWalkGoesOn) {
   chmod((Cache() + "/ro-folder").c_str(), 0555);
 
   std::string strOutput;
-  EXPECT_TRUE(Clear(strOutput));
+  EXPECT_FALSE(Clear(strOutput)) << "files stayed";
   EXPECT_FALSE(fs::exists(Cache() + "/a-first.txt"));
   EXPECT_FALSE(fs::exists(Cache() + "/z-last"));
   EXPECT_TRUE(fs::exists(Cache() + "/locked.dat"));
@@ -250,7 +251,7 @@ TEST_F(CacheCleaner, EntryThatCannotBeDeletedIsReportedAndTheWalkGoesOn) {
             std::string::npos) << strOutput;
 }
 
-TEST_F(CacheCleaner, SystemFolderIsKeptAndReported) {
+TEST_F(CacheCleaner, SystemFolderIsKeptReportedAndTheRequestStays) {
   // The immutable flag is this platform's system attribute; it also guards the folder's
   // entries, so what is inside stays as well.
   CScratchFolder::WriteFile(Cache() + "/system/inside.txt");
@@ -260,13 +261,13 @@ TEST_F(CacheCleaner, SystemFolderIsKeptAndReported) {
   std::string strOutput;
   bool bRan = Clear(strOutput);
   Chattr("-i", Cache() + "/system");
-  EXPECT_TRUE(bRan);
+  EXPECT_FALSE(bRan) << "the system folder stayed";
   EXPECT_TRUE(fs::is_directory(Cache() + "/system"));
   EXPECT_FALSE(fs::exists(Cache() + "/other.txt"));
   EXPECT_NE(strOutput.find("This is system file, can't delete!\n"), std::string::npos) << strOutput;
 }
 
-TEST_F(CacheCleaner, PathTooLongForItsBufferIsSkippedNotCut) {
+TEST_F(CacheCleaner, PathTooLongForItsBufferIsSkippedNotCutAndTheRequestStays) {
   // Nested folders whose full path passes 260 bytes: the entry beyond stays, and a shorter
   // path that a cut would produce is never touched.
   std::string strDeep = Cache();
@@ -275,7 +276,7 @@ TEST_F(CacheCleaner, PathTooLongForItsBufferIsSkippedNotCut) {
   CScratchFolder::WriteFile(Cache() + "/plain.txt");
 
   std::string strOutput;
-  EXPECT_TRUE(Clear(strOutput));
+  EXPECT_FALSE(Clear(strOutput)) << "the deep entry stayed";
   EXPECT_FALSE(fs::exists(Cache() + "/plain.txt"));
   EXPECT_TRUE(fs::exists(strDeep + "/file.txt"));
   EXPECT_NE(strOutput.find("is too long a path, skipped.\n"), std::string::npos) << strOutput;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Startup.h"
+#include "support/CaseName.h"
 #include "support/ScratchFolder.h"
 #include "support/WideText.h"
 #include "win32/kernel.h"
@@ -54,6 +55,40 @@ TEST_F(ConfigIni, FirstStartCreatesTheFileWithItsThreeValuesInOrder) {
   EXPECT_TRUE(fs::exists(Cache() + "/kept")) << "no cleaning on a first start";
 }
 
+TEST_F(ConfigIni, FirstStartPutsTheWholeFileInPlaceAndLeavesNothingElse) {
+  Apply(Cache());
+  for (const auto& entry : fs::directory_iterator(m_temp.Path()))
+    EXPECT_TRUE(entry.path().filename() == "Config.ini" || entry.path().filename() == "cache")
+        << entry.path().filename();
+}
+
+struct SVersionCase {
+  const char* name;
+  std::string strBefore;
+  std::wstring strVersion;
+};
+
+void PrintTo(const SVersionCase& c, std::ostream* os) { *os << c.name; }
+
+class VersionCases : public ConfigIni, public testing::WithParamInterface<SVersionCase> {};
+
+// A file a start killed half-way once left (or one made by hand) gains the version; a version
+// the file names is the file's.
+TEST_P(VersionCases, IsAddedOnlyWhereTheFileLacksIt) {
+  CScratchFolder::WriteFile(Config(), GetParam().strBefore);
+  Apply(Cache());
+  EXPECT_EQ(ReadIni(Config(), L"GameInfo", L"Version"), GetParam().strVersion);
+  EXPECT_EQ(ReadIni(Config(), L"Common", L"RunCount"), L"1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigIni, VersionCases,
+    testing::Values(SVersionCase{"OnlyClearCache", "[Common]\nClearCache=0\n", L"1.1.2-TF"},
+                    SVersionCase{"EmptyFile", "", L"1.1.2-TF"},
+                    SVersionCase{"EmptyVersion", "[GameInfo]\nVersion=\n", L"1.1.2-TF"},
+                    SVersionCase{"OlderVersion", "[GameInfo]\nVersion=1.0.9\n", L"1.0.9"}),
+    ByCaseName());
+
 struct SRunCase {
   const char* pszName;
   std::string strRunCount;
@@ -88,6 +123,7 @@ struct SClearCase {
   const char* pszName;
   std::string strValue;
   bool bCacheDirUsable;
+  bool bFileStays;  // a read-only file in the cache, which the cleaner does not delete
   bool bCleaned;
   std::wstring strAfter;
 };
@@ -96,10 +132,14 @@ void PrintTo(const SClearCase& c, std::ostream* os) { *os << c.pszName; }
 
 class ClearCacheCases : public ConfigIni, public testing::WithParamInterface<SClearCase> {};
 
-TEST_P(ClearCacheCases, CleansOnlyForExactlyOneAndResetsOnlyWhenTheCleanerRan) {
+TEST_P(ClearCacheCases, CleansOnlyForExactlyOneAndResetsOnlyWhenTheCacheIsEmpty) {
   const SClearCase& c = GetParam();
   CScratchFolder::WriteFile(Config(), "[Common]\nClearCache=" + c.strValue + "\nRunCount=3\n");
   CScratchFolder::WriteFile(Cache() + "/Cache/data_0");
+  if (c.bFileStays) {
+    CScratchFolder::WriteFile(Cache() + "/locked");
+    fs::permissions(Cache() + "/locked", fs::perms::owner_read);
+  }
   Apply(c.bCacheDirUsable ? Cache() : "ZQGame");
   EXPECT_EQ(!fs::exists(Cache() + "/Cache"), c.bCleaned);
   EXPECT_EQ(ReadIni(Config(), L"Common", L"ClearCache"), c.strAfter);
@@ -108,11 +148,13 @@ TEST_P(ClearCacheCases, CleansOnlyForExactlyOneAndResetsOnlyWhenTheCleanerRan) {
 
 INSTANTIATE_TEST_SUITE_P(
     ConfigIni, ClearCacheCases,
-    testing::Values(SClearCase{"One", "1", true, true, L"0"},
-                    SClearCase{"ZeroOne", "01", true, false, L"01"},
-                    SClearCase{"True", "true", true, false, L"true"},
-                    SClearCase{"Zero", "0", true, false, L"0"},
-                    SClearCase{"OneButCleanerDeclines", "1", false, false, L"1"}),
+    testing::Values(SClearCase{"One", "1", true, false, true, L"0"},
+                    SClearCase{"ZeroOne", "01", true, false, false, L"01"},
+                    SClearCase{"True", "true", true, false, false, L"true"},
+                    SClearCase{"Zero", "0", true, false, false, L"0"},
+                    SClearCase{"OneButCleanerDeclines", "1", false, false, false, L"1"},
+                    // The request is done only once the cache is empty; the next start tries again.
+                    SClearCase{"OneButAFileStays", "1", true, true, true, L"1"}),
     [](const testing::TestParamInfo<SClearCase>& info) { return std::string(info.param.pszName); });
 
 TEST(GameName, MissingFileGivesNullAndMissingKeyGivesEmpty) {

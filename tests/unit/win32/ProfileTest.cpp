@@ -307,6 +307,88 @@ INSTANTIATE_TEST_SUITE_P(
                   "[S]\r\nk=1"}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
+// --- Files in other encodings and line ends -------------------------------------------------
+
+// UTF-8 text as the bytes of one encoding: UTF-16LE with its byte-order mark, as Windows' own
+// profile calls write a file, and line ends of one kind.
+std::string Utf16Le(const std::string& utf8) {
+  std::string bytes = "\xFF\xFE";
+  for (const wchar_t c : Widen(utf8)) {
+    const auto code = static_cast<unsigned long>(c);
+    auto unit = [&](unsigned long u) {
+      bytes.push_back(static_cast<char>(u & 0xFF));
+      bytes.push_back(static_cast<char>(u >> 8));
+    };
+    if (code >= 0x10000) {
+      unit(0xD800 + ((code - 0x10000) >> 10));
+      unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      unit(code);
+    }
+  }
+  return bytes;
+}
+
+std::string WithLineEnds(std::string text, const std::string& end) {
+  for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + end.size()))
+    text.replace(i, 1, end);
+  return text;
+}
+
+struct EncodingCase {
+  const char* name;
+  std::string (*encode)(const std::string& utf8);
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
+const EncodingCase kEncodings[] = {
+    {"Utf16LeWithBomCrLf", [](const std::string& s) { return Utf16Le(WithLineEnds(s, "\r\n")); }},
+    {"Utf16LeWithBomLf", [](const std::string& s) { return Utf16Le(s); }},
+    {"Utf16LeWithBomCrOnly", [](const std::string& s) { return Utf16Le(WithLineEnds(s, "\r")); }},
+    {"Utf8CrOnly", [](const std::string& s) { return WithLineEnds(s, "\r"); }},
+    {"Utf8WithBomCrOnly", [](const std::string& s) { return "\xEF\xBB\xBF" + WithLineEnds(s, "\r"); }},
+};
+
+class ProfileEncoding : public ProfileFile, public ::testing::WithParamInterface<EncodingCase> {};
+
+// A start reads the count, writes it one higher and may add a section: each time the file must
+// read as it was meant and stay in its own encoding and line ends.
+TEST_P(ProfileEncoding, ReadsWritesBackInTheFilesOwnEncodingAndCountsKeepGoing) {
+  const EncodingCase& c = GetParam();
+  const std::string strName = "; \xE8\xAE\xBE\xE7\xBD\xAE\n[Common]\nClearCache=1\nRunCount=5\n"
+                              "Name=\xE4\xB8\xAD\xF0\x9F\x98\x80\n";
+  WriteFile(c.encode(strName + "[Other]\nx=1\n"));
+
+  EXPECT_EQ(Get(L"Common", L"ClearCache", L"?"), L"1");
+  EXPECT_EQ(Get(L"Common", L"Name", L"?"), L"\u4E2D\U0001F600");
+  EXPECT_EQ(Get(L"Other", L"x", L"?"), L"1");
+  for (int nExpected = 5; nExpected < 8; ++nExpected) {
+    const UINT nCount = GetPrivateProfileIntW(L"Common", L"RunCount", 0, WidePath().c_str());
+    ASSERT_EQ(nCount, static_cast<UINT>(nExpected));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Common", L"RunCount", std::to_wstring(nCount + 1).c_str(),
+                                           WidePath().c_str()));
+  }
+  ASSERT_TRUE(WritePrivateProfileStringW(L"GameInfo", L"Version", L"1.1\u7248", WidePath().c_str()));
+  EXPECT_EQ(Get(L"GameInfo", L"Version", L"?"), L"1.1\u7248");
+  EXPECT_EQ(ReadBytes(Path()),
+            c.encode("; \xE8\xAE\xBE\xE7\xBD\xAE\n[Common]\nClearCache=1\nRunCount=8\n"
+                     "Name=\xE4\xB8\xAD\xF0\x9F\x98\x80\n[Other]\nx=1\n\n[GameInfo]\nVersion=1.1\xE7\x89\x88\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProfileEncoding, ::testing::ValuesIn(kEncodings), ByCaseName());
+
+TEST_F(ProfileFile, Utf16LeLinesNobodyEditsKeepEveryUnitEvenWithoutText) {
+  // A lone surrogate and an odd last byte are no text, yet they are the file's and stay.
+  const std::string strBefore = "\xFF\xFE[\0S\0]\0\n\0k\0=\0\x31\0\n\0;\0\x00\xD8\n\0"s + "\x7A";
+  WriteFile(strBefore);
+  EXPECT_EQ(Get(L"S", L"k", L"?"), L"1");
+  ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"2", WidePath().c_str()));
+  std::string strAfter = strBefore;
+  strAfter[14] = '2';
+  EXPECT_EQ(ReadBytes(Path()), strAfter);
+}
+
 TEST_F(ProfileFile, WrittenValuesReadBack) {
   const std::wstring path = WidePath();
   ASSERT_TRUE(WritePrivateProfileStringW(L"Common", L"ClearCache", L"0", path.c_str()));

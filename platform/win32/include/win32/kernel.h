@@ -57,6 +57,20 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurit
 // ERROR_ACCESS_DENIED for a folder, a read-only file or a refused removal.
 BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
 
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+// Renames a file within its file system in one step: a reader sees the old name or the new
+// one, never a partial file. Without MOVEFILE_REPLACE_EXISTING a name that is taken (by
+// anything, a link included) is left alone and the call fails with ERROR_ALREADY_EXISTS; with
+// MOVEFILE_WRITE_THROUGH the rename is on disk when the call returns. Other flags fail with
+// ERROR_INVALID_PARAMETER.
+BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
+// Copies a file's bytes and permission bits (the source is read where a link leads, as on
+// Windows). bFailIfExists keeps a taken name as it is (ERROR_FILE_EXISTS); otherwise the
+// target is replaced. The copy is flushed to disk before the call returns; a copy that fails
+// half-way removes what it wrote rather than leave a partial file.
+BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists);
+
 // --- Private-profile (INI) files --------------------------------------------------------------
 // Windows semantics: sections and keys compared without regard to case, values trimmed of
 // surrounding blanks and of one pair of enclosing quotes, the default (trimmed of trailing
