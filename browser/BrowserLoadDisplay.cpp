@@ -14,6 +14,17 @@ namespace {
 
 constexpr char kDesktopScheme[] = "spotify:";
 
+// The runtime's name of how a web process ended: the error text of the page shown when the
+// page keeps ending its process.
+const char* TerminationStatusName(cef_termination_status_t status) {
+  switch (status) {
+    case TS_ABNORMAL_TERMINATION: return "TS_ABNORMAL_TERMINATION";
+    case TS_PROCESS_WAS_KILLED: return "TS_PROCESS_WAS_KILLED";
+    case TS_PROCESS_CRASHED: return "TS_PROCESS_CRASHED";
+  }
+  return "TS_UNKNOWN";
+}
+
 }  // namespace
 
 std::string EscapeHtml(const std::string& strUtf8) {
@@ -85,6 +96,7 @@ void CBrowserHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool i
 }
 
 void CBrowserHandler::OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {
+  if (frame && frame->IsMain()) m_Recovery.OnMainFrameLoadStart();
   m_pOwner->OnLoadStart(browser, frame);
 }
 
@@ -128,7 +140,23 @@ void CBrowserHandler::OnProtocolExecution(CefRefPtr<CefBrowser> browser, const C
   if (IsDesktopHandedScheme(url)) allow_os_execution = true;
 }
 
+// Both windows' browsers come here, and they may share one web process: one end reaches
+// each of them, and each brings its own page back.
 void CBrowserHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) {
-  (void)browser;
-  (void)status;
+  if (!browser) return;
+  switch (m_Recovery.OnProcessEnded()) {
+    case ERecoveryStep::Reload:
+      // The engine starts a new web process for the reload.
+      browser->Reload();
+      break;
+    case ERecoveryStep::ErrorPage: {
+      CefRefPtr<CefFrame> frame = browser->GetMainFrame();
+      if (!frame) break;
+      const CefString url = frame->GetURL();
+      // As a failed load shows it, so the player's refresh loads that address again.
+      frame->LoadString(FormatLoadErrorPage(url, TerminationStatusName(status), ERR_FAILED), url);
+      break;
+    }
+    case ERecoveryStep::None: break;
+  }
 }
