@@ -1,5 +1,6 @@
 // Loading, display and requests: what the owner hears, the error page and the external
 // scheme the desktop opens.
+#include <cstring>
 #include <string>
 
 #include "browser/BrowserHandler.h"
@@ -144,19 +145,25 @@ void CBrowserHandler::OnProtocolExecution(CefRefPtr<CefBrowser> browser, const C
 // each of them, and each brings its own page back.
 void CBrowserHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) {
   if (!browser) return;
+  const char* pszStatus = TerminationStatusName(status);
+  std::wstring strLine = L"browser: the web process ended (" + std::wstring(pszStatus, pszStatus + strlen(pszStatus));
   switch (m_Recovery.OnProcessEnded()) {
     case ERecoveryStep::Reload:
+      OutputDebugStringW((strLine + L"); the page is loaded again\r\n").c_str());
       // The engine starts a new web process for the reload.
       browser->Reload();
       break;
     case ERecoveryStep::ErrorPage: {
+      OutputDebugStringW((strLine + L") soon after the page was loaded again; the error page is shown\r\n").c_str());
       CefRefPtr<CefFrame> frame = browser->GetMainFrame();
       if (!frame) break;
       const CefString url = frame->GetURL();
       // As a failed load shows it, so the player's refresh loads that address again.
-      frame->LoadString(FormatLoadErrorPage(url, TerminationStatusName(status), ERR_FAILED), url);
+      frame->LoadString(FormatLoadErrorPage(url, pszStatus, ERR_FAILED), url);
       break;
     }
-    case ERecoveryStep::None: break;
+    case ERecoveryStep::None:
+      OutputDebugStringW((strLine + L") under the error page; it stays\r\n").c_str());
+      break;
   }
 }
