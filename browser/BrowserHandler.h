@@ -7,6 +7,7 @@
 #include <string>
 
 #include "browser/ICefBrowserHandler.h"
+#include "browser/ProcessRecovery.h"
 #include "runtime/cef_client.h"
 #include "runtime/cef_context_menu_handler.h"
 #include "runtime/cef_display_handler.h"
@@ -128,6 +129,7 @@ class CBrowserHandler : public CefClient,
   CefRefPtr<CefBrowser> m_Browser;
   CCefBrowserUI* m_pBrowserUI = nullptr;
   ICefBrowserHandler* m_pOwner = nullptr;
+  CProcessRecovery m_Recovery;  // BrowserLoadDisplay.cpp
   CRITICAL_SECTION m_Lock;
 
   IMPLEMENT_REFCOUNTING(CBrowserHandler);

@@ -1,5 +1,6 @@
 // Loading, display and requests: what the owner hears, the error page and the external
 // scheme the desktop opens.
+#include <cstring>
 #include <string>
 
 #include "browser/BrowserHandler.h"
@@ -13,6 +14,17 @@
 namespace {
 
 constexpr char kDesktopScheme[] = "spotify:";
+
+// The runtime's name of how a web process ended: the error text of the page shown when the
+// page keeps ending its process.
+const char* TerminationStatusName(cef_termination_status_t status) {
+  switch (status) {
+    case TS_ABNORMAL_TERMINATION: return "TS_ABNORMAL_TERMINATION";
+    case TS_PROCESS_WAS_KILLED: return "TS_PROCESS_WAS_KILLED";
+    case TS_PROCESS_CRASHED: return "TS_PROCESS_CRASHED";
+  }
+  return "TS_UNKNOWN";
+}
 
 }  // namespace
 
@@ -85,6 +97,7 @@ void CBrowserHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool i
 }
 
 void CBrowserHandler::OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {
+  if (frame && frame->IsMain()) m_Recovery.OnMainFrameLoadStart();
   m_pOwner->OnLoadStart(browser, frame);
 }
 
@@ -128,7 +141,29 @@ void CBrowserHandler::OnProtocolExecution(CefRefPtr<CefBrowser> browser, const C
   if (IsDesktopHandedScheme(url)) allow_os_execution = true;
 }
 
+// Both windows' browsers come here, and they may share one web process: one end reaches
+// each of them, and each brings its own page back.
 void CBrowserHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status) {
-  (void)browser;
-  (void)status;
+  if (!browser) return;
+  const char* pszStatus = TerminationStatusName(status);
+  std::wstring strLine = L"browser: the web process ended (" + std::wstring(pszStatus, pszStatus + strlen(pszStatus));
+  switch (m_Recovery.OnProcessEnded()) {
+    case ERecoveryStep::Reload:
+      OutputDebugStringW((strLine + L"); the page is loaded again\r\n").c_str());
+      // The engine starts a new web process for the reload.
+      browser->Reload();
+      break;
+    case ERecoveryStep::ErrorPage: {
+      OutputDebugStringW((strLine + L") soon after the page was loaded again; the error page is shown\r\n").c_str());
+      CefRefPtr<CefFrame> frame = browser->GetMainFrame();
+      if (!frame) break;
+      const CefString url = frame->GetURL();
+      // As a failed load shows it, so the player's refresh loads that address again.
+      frame->LoadString(FormatLoadErrorPage(url, pszStatus, ERR_FAILED), url);
+      break;
+    }
+    case ERecoveryStep::None:
+      OutputDebugStringW((strLine + L") under the error page; it stays\r\n").c_str());
+      break;
+  }
 }

@@ -15,6 +15,9 @@ using namespace e2e;
 
 // The login skin's "browserwnd" area, in window pixels (ui/skin/login.xml).
 constexpr int kPageLeft = 360, kPageTop = 259, kPageWidth = 664, kPageHeight = 412;
+// The program's debug line when it shows the error page in place of a page whose web process
+// ended again soon after its reload.
+constexpr char kErrorPageLine[] = "the error page is shown";
 
 class LoginFlow : public testing::Test {
  protected:
@@ -128,6 +131,26 @@ TEST_F(LoginFlow, LinkButtonsCarryTheLoginOnlyAfterACompleteLoginSucc) {
     }
   }
   EXPECT_EQ(strPlainPay.rfind(o + "/?appkey=", 0), 0u) << strPlainPay;
+}
+
+// The login window has no refresh: the page must come back by itself, and a page that keeps
+// ending its process soon after gives the error page rather than reloading for ever.
+TEST_F(LoginFlow, AKilledWebProcessBringsThePageBackAndASecondSoonAfterTheErrorPage) {
+  // A window far longer than the test, so the second kill is surely within it.
+  ASSERT_TRUE(m_session.Start({.bDebugOutput = true, .extraEnv = {"ZQGAME_RECOVERY_MS=60000"}}))
+      << m_session.Diagnostics();
+  ASSERT_TRUE(m_session.WaitForLoginPageLoads(1)) << m_session.Diagnostics();
+  ASSERT_TRUE(m_session.KillWebProcesses()) << m_session.Diagnostics();
+  ASSERT_TRUE(m_session.WaitForLoginPageLoads(2)) << "the page did not come back\n" << m_session.Diagnostics();
+  // The page is live again: the service's script runs in it.
+  m_session.Demo().Drive("login", "zqDriveReport('alive', 'after the kill');");
+  ASSERT_TRUE(m_session.Demo().WaitForEvents("alive", "after the kill", 1)) << m_session.Diagnostics();
+
+  ASSERT_TRUE(m_session.KillWebProcesses()) << m_session.Diagnostics();
+  EXPECT_TRUE(WaitUntil([&] { return m_session.CountOutputLines(kErrorPageLine) == 1; }))
+      << m_session.Diagnostics();
+  EXPECT_EQ(m_session.Demo().CountEvents("ready", "login "), 2u) << "the page was loaded again";
+  EXPECT_TRUE(m_session.Program().Running());
 }
 
 TEST_F(LoginFlow, CloseQuestionKeepsTheProgramOnNoAndEndsItWithZeroOnYes) {

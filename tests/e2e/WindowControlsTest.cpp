@@ -1,7 +1,8 @@
 // The main window's own controls as a player uses them: maximise and restore, the boss key
 // Alt+Q while another program has the focus, the hide button, the tray icon's click and
 // menu; the settings menu's refresh, clean (taken up by the next start) and full screen with
-// F11 back; the page's own dialogs in Chinese; and a game that survives its web process.
+// F11 back; the page's own dialogs in Chinese; and a game that comes back by itself when its
+// web process is killed, and shows the error page when it is killed again soon after.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -104,7 +105,9 @@ TEST_F(WindowControls, MaximiseRestoreBossKeyHideButtonAndTray) {
 }
 
 TEST_F(WindowControls, SettingsMenuPageDialogsAndALostWebProcess) {
-  ASSERT_TRUE(m_session.Start()) << m_session.Diagnostics();
+  // The window after a reload far longer than the test, so the second kill is surely within it.
+  ASSERT_TRUE(m_session.Start({.bDebugOutput = true, .extraEnv = {"ZQGAME_RECOVERY_MS=60000"}}))
+      << m_session.Diagnostics();
   const unsigned long nMain = Play();
   ASSERT_NE(nMain, 0u) << m_session.Diagnostics();
   ASSERT_TRUE(WaitUntil([&] { return CXDisplay::IsMaximized(nMain); }));
@@ -162,19 +165,21 @@ TEST_F(WindowControls, SettingsMenuPageDialogsAndALostWebProcess) {
   ASSERT_TRUE(m_session.AnswerBox(true));
   ASSERT_TRUE(m_session.WaitForPlayPageLoads(3)) << m_session.Diagnostics();
 
-  // The web process killed during play: the window stays, and refresh brings the game back.
-  const std::vector<pid_t> web = m_session.Program().Children("WebKitWebProcess");
-  ASSERT_FALSE(web.empty()) << "no web process found";
-  for (pid_t pid : web) kill(pid, SIGKILL);
-  // The player notices the game has stopped before reaching for the menu: the program has
-  // taken its web processes' ends by then.
-  // (reaped: a killed child stays in /proc until its parent has waited for it).
-  ASSERT_TRUE(WaitUntil([&] {
-    return std::none_of(web.begin(), web.end(),
-                        [](pid_t pid) { return std::filesystem::exists("/proc/" + std::to_string(pid)); });
-  }));
+  // The web process killed during play: the window stays and the game comes back by itself.
+  ASSERT_TRUE(m_session.KillWebProcesses()) << m_session.Diagnostics();
+  ASSERT_TRUE(m_session.WaitForPlayPageLoads(4)) << "the game did not come back\n" << m_session.Diagnostics();
+  m_session.Demo().Drive("play", "zqDriveReport('alive', 'after the kill');");
+  ASSERT_TRUE(m_session.Demo().WaitForEvents("alive", "after the kill", 1)) << m_session.Diagnostics();
+  EXPECT_TRUE(Shown(nMain));
+  // Killed again soon after: the error page in place of the game, in the game's browser and
+  // in the hidden login window's, which shared the process; no reload of the game.
+  ASSERT_TRUE(m_session.KillWebProcesses()) << m_session.Diagnostics();
+  EXPECT_TRUE(WaitUntil([&] { return m_session.CountOutputLines("the error page is shown") == 2; }))
+      << m_session.Diagnostics();
+  EXPECT_EQ(m_session.Demo().CountEvents("ready", "play "), 4u) << "the game was loaded again";
+  // Refresh brings the game back from the error page.
   m_session.ChooseSettingsItem(1);
-  EXPECT_TRUE(m_session.WaitForPlayPageLoads(4)) << m_session.Diagnostics();
+  EXPECT_TRUE(m_session.WaitForPlayPageLoads(5)) << m_session.Diagnostics();
   EXPECT_TRUE(m_session.Program().Running());
   EXPECT_TRUE(Shown(nMain));
 

@@ -1,6 +1,11 @@
 #include "GameSession.h"
 
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "Escape.h"
 #include "Wait.h"
@@ -113,6 +118,25 @@ bool CGameSession::CloseLoginWindow() {
 std::string CGameSession::NextBrowserUrl(size_t nBefore) {
   const std::vector<std::string> urls = m_browser.WaitForCount(nBefore + 1);
   return urls.size() > nBefore ? urls.back() : std::string();
+}
+
+bool CGameSession::KillWebProcesses() {
+  const std::vector<pid_t> web = m_program.Children("WebKitWebProcess");
+  if (web.empty()) return false;
+  for (pid_t pid : web) kill(pid, SIGKILL);
+  // A killed child stays in /proc until its parent has waited for it.
+  return WaitUntil([&] {
+    return std::none_of(web.begin(), web.end(),
+                        [](pid_t pid) { return std::filesystem::exists("/proc/" + std::to_string(pid)); });
+  });
+}
+
+size_t CGameSession::CountOutputLines(const std::string& strPart) const {
+  std::istringstream lines(m_program.OutputText());
+  size_t nCount = 0;
+  for (std::string strLine; std::getline(lines, strLine);)
+    if (strLine.find(strPart) != std::string::npos) ++nCount;
+  return nCount;
 }
 
 std::string CGameSession::Diagnostics() {

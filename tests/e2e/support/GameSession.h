@@ -76,6 +76,12 @@ class CGameSession {
   // the program ends as a player ends it. False when there was no login window or no box.
   static bool CloseLoginWindow();
 
+  // Kills the program's web processes (every page's) and waits until the program has reaped
+  // them, so it has heard of their end. False when there was none or one stayed.
+  bool KillWebProcesses();
+  // How many lines of the program's output so far hold strPart.
+  size_t CountOutputLines(const std::string& strPart) const;
+
   // The last address the recorder got after nBefore addresses, waiting for it; "" if none.
   std::string NextBrowserUrl(size_t nBefore);
 
