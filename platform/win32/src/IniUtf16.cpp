@@ -1,25 +1,9 @@
 // UTF-16LE conversions of the profile calls (see IniUtf16.h).
 #include "IniUtf16.h"
 
-namespace {
+#include "win32/Utf8.h"
 
-void AppendUtf8(std::string& out, unsigned long code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
+namespace {
 
 void AppendUnit(std::string& out, unsigned long unit) {
   out.push_back(static_cast<char>(unit & 0xFF));
@@ -42,10 +26,10 @@ std::string IniUtf16ToUtf8(std::string_view units) {
   for (size_t i = 0; i < nUnits; ++i) {
     const unsigned long unit = unitAt(i);
     if (IsHigh(unit) && i + 1 < nUnits && IsLow(unitAt(i + 1))) {
-      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
+      Win32AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
       ++i;
     } else {
-      AppendUtf8(out, unit);
+      Win32AppendUtf8(out, unit);
     }
   }
   return out;

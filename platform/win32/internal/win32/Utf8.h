@@ -15,6 +15,10 @@ std::wstring Win32DecodeUtf8(std::string_view bytes, bool* pbInvalid = nullptr);
 // U+10FFFF name no character and become U+FFFD; *pbReplaced tells whether that happened.
 std::string Win32EncodeUtf8(std::wstring_view text, bool* pbReplaced = nullptr);
 
+// Appends the UTF-8 form of a code point up to U+10FFFF as it is, a lone surrogate included
+// (the caller decides what to do with values that name no character).
+void Win32AppendUtf8(std::string& out, unsigned long code);
+
 // Whether a wide character is a Unicode scalar value that UTF-8 (or any code page) can carry.
 inline bool Win32IsScalarValue(wchar_t c) {
   const auto code = static_cast<unsigned long>(static_cast<unsigned int>(c));
