@@ -9,6 +9,7 @@
 #include "app/QueryValue.h"
 #include "net/HttpGet.h"
 #include "win32/kernel.h"
+#include "zqgame/BuildSettings.h"
 
 using DuiLib::CDuiString;
 
@@ -77,8 +78,8 @@ EHeartbeatStep CHeartbeat::Step(CClientContext& context, int nTimerTicks) {
   // text is encoded already.
   const CDuiString strUidValue = EncodeQueryValue(strUid);
   CDuiString strUrl;
-  strUrl.Format(L"%s?uid=%s&mac=%s&version=1.0.0.1", strHeartbeat.GetData(), strUidValue.GetData(),
-                strMac.GetData());
+  strUrl.Format(L"%s?uid=%s&mac=%s&version=%s", strHeartbeat.GetData(), strUidValue.GetData(),
+                strMac.GetData(), zqgame::build::kHeartbeatVersion);
 
   SShared& shared = *m_pShared;
   std::lock_guard<std::mutex> lock(shared.mutex);
@@ -138,4 +139,3 @@ EHeartbeatStep HeartbeatStep(CClientContext& context, int nTimerTicks) {
 
 bool HeartbeatWaitIdle(DWORD dwMilliseconds) { return ProcessHeartbeat().WaitIdle(dwMilliseconds); }
 
-void HeartbeatShutdown(DWORD dwGraceMs) { ProcessHeartbeat().Shutdown(dwGraceMs); }

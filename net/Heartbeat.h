@@ -59,5 +59,3 @@ class CHeartbeat {
 // The process-wide heartbeat that the main window's timer drives.
 EHeartbeatStep HeartbeatStep(CClientContext& context, int nTimerTicks);
 bool HeartbeatWaitIdle(DWORD dwMilliseconds);
-// For the main window's close; also done, with a short grace, at process exit.
-void HeartbeatShutdown(DWORD dwGraceMs = 1000);
