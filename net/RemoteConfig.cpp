@@ -14,8 +14,8 @@
 #include "app/ClientContext.h"
 #include "app/TextConv.h"
 #include "app/UrlHost.h"
+#include "kit/UIXmlDepth.h"
 #include "net/HttpGet.h"
-#include "net/XmlNesting.h"
 #include "win32/kernel.h"
 
 using DuiLib::CDuiString;
@@ -104,8 +104,11 @@ SRemoteAddresses ParseRemoteConfig(const std::string& strBody) {
   SRemoteAddresses addresses;
   if (strBody.empty()) return addresses;
   // A body nested deeper than any real configuration would exhaust the stack of this thread
-  // inside the parser; it is not looked at at all.
-  if (!IsXmlNestingWithin(strBody.c_str())) return addresses;
+  // inside the parser; it is not looked at at all. The walk leaves the encoding to detect, as
+  // the parser below does.
+  if (DuiLib::MeasureXmlDepth(strBody.c_str(), CClientContext::kMaxRemoteConfigNesting,
+                              DuiLib::EXmlEncoding::Detect) < 0)
+    return addresses;
 
   TiXmlDocument document;
   // Errors are not fatal: what the parser read before one (a cut-off body) is still used.

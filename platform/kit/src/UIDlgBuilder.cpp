@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "TextUtf8.h"
-#include "XmlDepth.h"
 #include "kit/UIAttribute.h"
 #include "kit/UIButton.h"
 #include "kit/UIContainer.h"
@@ -14,6 +13,7 @@
 #include "kit/UILayout.h"
 #include "kit/UIManager.h"
 #include "kit/UIResourceManager.h"
+#include "kit/UIXmlDepth.h"
 #include "win32/strings.h"
 
 namespace DuiLib {
@@ -120,18 +120,12 @@ class CBuilder {
 
 }  // namespace
 
-int CDialogBuilder::MeasureDepth(const char* pData, size_t nSize, int nLimit) {
-  if (pData == nullptr) return 0;
-  // Measured as TinyXML will see it: up to the first NUL.
-  return MeasureXmlDepth(std::string(pData, nSize).c_str(), nLimit);
-}
-
 CControlUI* CDialogBuilder::CreateFromUtf8(const char* pData, size_t nSize, IDialogBuilderCallback* pCallback,
                                            CPaintManagerUI* pManager, CControlUI* pParent) {
   if (pData == nullptr || nSize == 0 || nSize > kMaxLayoutSize) return nullptr;
   // TinyXML wants a terminated string; a stray NUL inside ends the text there.
   const std::string sText(pData, nSize);
-  if (MeasureXmlDepth(sText.c_str(), kMaxDepth) < 0) return nullptr;
+  if (MeasureXmlDepth(sText.c_str(), kMaxDepth, EXmlEncoding::Utf8) < 0) return nullptr;
   TiXmlDocument doc;
   doc.Parse(sText.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (doc.Error()) return nullptr;

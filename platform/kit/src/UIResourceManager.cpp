@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "TextUtf8.h"
-#include "XmlDepth.h"
 #include "kit/UIDlgBuilder.h"
 #include "kit/UIManager.h"
+#include "kit/UIXmlDepth.h"
 #include "win32/strings.h"
 
 namespace DuiLib {
@@ -61,7 +61,7 @@ bool CResourceManager::LoadResource(LPCTSTR pstrXml) {
   if (!CPaintManagerUI::LoadResourceData(pstrXml, data) || data.empty()) return false;
   if (data.size() > CDialogBuilder::kMaxLayoutSize) return false;
   const std::string sText(reinterpret_cast<const char*>(data.data()), data.size());
-  if (MeasureXmlDepth(sText.c_str(), CDialogBuilder::kMaxDepth) < 0) return false;
+  if (MeasureXmlDepth(sText.c_str(), CDialogBuilder::kMaxDepth, EXmlEncoding::Utf8) < 0) return false;
   TiXmlDocument doc;
   doc.Parse(sText.c_str(), nullptr, TIXML_ENCODING_UTF8);
   const TiXmlElement* pRes = doc.Error() ? nullptr : doc.RootElement();

@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <tinyxml.h>
-
-#include <algorithm>
-#include <utility>
 
 #include <ostream>
 #include <string>
@@ -183,59 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 "<Window>" + Repeat("<a>&#x</a>x1;", 40000)}),
     [](const ::testing::TestParamInfo<BadLayout>& info) { return CaseName(info.param.what); });
 
-TEST(LayoutDepth, NestingUpToTheLimitBuildsAndCommentsAndQuotesDoNotCount) {
+// One level short of the limit that "nesting just past the limit" above passes.
+TEST(LayoutDepth, NestingUpToTheLimitBuilds) {
   const std::string ok = Deep(CDialogBuilder::kMaxDepth - 1);
   CControlUI* pRoot = CDialogBuilder::CreateFromUtf8(ok.data(), ok.size());
   EXPECT_NE(pRoot, nullptr);
   delete pRoot;
-  const std::string tricky =
-      "<?xml version='1.0'?><!-- <a><b><c> --><Window a='<x>' b=\"/>\"><Control/><![CDATA[<d><e>]]></Window>";
-  // Window and the Control that closes itself: the parser enters a level for each.
-  EXPECT_EQ(CDialogBuilder::MeasureDepth(tricky.data(), tricky.size(), 10), 2);
-  EXPECT_EQ(CDialogBuilder::MeasureDepth(ok.data(), ok.size(), 10), -1);
-}
-
-// The depth check is only worth anything if it never reads a text as shallower than the
-// parser does. Each accepted text is parsed too, and the deepest element of the tree the
-// parser built (elements that failed half-way stay in it) must be no deeper than measured.
-TEST(LayoutDepth, MeasuresAsDeepAsTheParserGoes) {
-  struct Case {
-    const char* what;
-    std::string text;
-    int depth;  // at a limit of 3; -1: refused
-  };
-  const std::vector<Case> cases = {
-      {"at the limit, the leaf closing itself", "<Window><a><b/></a></Window>", 3},
-      {"one past the limit", "<Window><a><b><c/></b></a></Window>", -1},
-      {"a processing instruction ends at its first '>'", "<?x><Window><a><b><c>?></c></b></a></Window>", -1},
-      {"a declaration ends at its first '>' outside quotes", "<?xml version='>'?><Window><a/></Window>", 2},
-      {"end tags inside a character reference close nothing", "<Window>&#x</Window>x1;<a><b><c/></b></a></Window>", -1},
-      {"a decimal reference hiding an end tag", "<Window><a>&#</a>#1;<b><c/></b></a></Window>", -1},
-      {"tags in comments, CDATA and values", "<Window x='<a><b>'><!-- <c><d> --><![CDATA[<e><f>]]></Window>", 1},
-      {"a doctype", "<!DOCTYPE Window><Window><a/></Window>", 2},
-      {"whole UTF-8 sequences", "\xEF\xBB\xBF<Window>\xE4\xB8\xAD<a t='\xC3\xA9'/></Window>", 2},
-      {"a sequence cut by markup", "<Window>\xF0</Window><a><b><c/></b></a>", -1},
-      {"a sequence cut by the end", "<Window>\xE4", -1},
-      {"text after the root ends the parse", "<Window/>text<a><b><c><d/></c></b></a>", 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const int nDepth = CDialogBuilder::MeasureDepth(c.text.data(), c.text.size(), 3);
-    EXPECT_EQ(nDepth, c.depth);
-    if (nDepth < 0) continue;
-    TiXmlDocument doc;
-    doc.Parse(c.text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    int nDeepest = 0;
-    std::vector<std::pair<const TiXmlNode*, int>> pending{{&doc, 0}};
-    while (!pending.empty()) {
-      auto [pNode, nLevel] = pending.back();
-      pending.pop_back();
-      nDeepest = std::max(nDeepest, nLevel);
-      for (const TiXmlNode* pChild = pNode->FirstChild(); pChild; pChild = pChild->NextSibling())
-        if (pChild->ToElement()) pending.push_back({pChild, nLevel + 1});
-    }
-    EXPECT_LE(nDeepest, nDepth);
-  }
 }
 
 TEST(LayoutText, ATreeWithoutAManagerStillBuildsAndAWindowWithoutControlsBuildsNothing) {

@@ -264,6 +264,30 @@ TEST_F(RemoteConfig, BadBodiesLeaveEveryAddressAsItWas) {
   }
 }
 
+// The body is read with its encoding left to detect, up to kMaxRemoteConfigNesting levels
+// (the root counts as one) and not one more.
+TEST_F(RemoteConfig, ReadsABodyNestedUpToTheLimitAndNothingDeeper) {
+  const std::string strUrl = "<url gw='http://a.example/'/>";
+  const int nMax = CClientContext::kMaxRemoteConfigNesting;
+  struct SCase {
+    const char* pszWhat;
+    std::string strBody;
+    bool bTaken;
+  };
+  const std::vector<SCase> cases = {
+      {"nested exactly to the limit", "<r>" + strUrl + Repeat("<a>", 3 * (nMax - 1)), true},
+      {"one level past the limit", "<r>" + strUrl + Repeat("<a>", 3 * nMax), false},
+      // Read byte by byte, as the parser does without a declaration, not as UTF-8.
+      {"GBK bytes without a declaration", "<r>\xD6\xD0" + strUrl + "</r>", true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    CClientContext context;
+    context.ApplyRemoteConfig(c.strBody);
+    EXPECT_EQ(AddressesOf(context).strHome, c.bTaken ? L"http://a.example/" : m_defaults.strHome);
+  }
+}
+
 TEST_F(RemoteConfig, ANulCutsTheDocumentWhereItStands) {
   Load(std::string("<r><url gw='http://a.example/' kf='http://k.exa\0mple/'/></r>", 61));
   SAddresses expected = m_defaults;

@@ -49,11 +49,6 @@ class CDialogBuilder {
   static CControlUI* CreateFromUtf8(const char* pData, size_t nSize,
                                     IDialogBuilderCallback* pCallback = nullptr,
                                     CPaintManagerUI* pManager = nullptr, CControlUI* pParent = nullptr);
-  // The deepest element nesting of the text as the parser reads it (an element that closes
-  // itself is a level too), or -1 when it passes nLimit (the scan stops there) or when the
-  // text holds a UTF-8 sequence cut short, which the parser would read past. Counted before
-  // parsing because the parser recurses once per level.
-  static int MeasureDepth(const char* pData, size_t nSize, int nLimit);
 };
 
 }  // namespace DuiLib

@@ -12,4 +12,5 @@
 #include "kit/UILayout.h"
 #include "kit/UIManager.h"
 #include "kit/UIResourceManager.h"
+#include "kit/UIXmlDepth.h"
 #include "kit/ZipArchive.h"

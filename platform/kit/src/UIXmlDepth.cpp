@@ -1,16 +1,11 @@
-// The walk follows TinyXML 2.6's parser, in its UTF-8 mode, wherever the parser decides where
-// it reads on: where a node ends, where text ends, where an attribute value ends. Counting
-// tags with a simpler scan is not enough, because text the parser reads as one unit can hide
-// markup from such a scan: "<?x>" ends at its first '>' (not at "?>"), and "&#x</a>x1;" is a
-// single character reference to TinyXML (it looks for the ';' first and checks the digits
-// backwards from it), so the "</a>" inside closes nothing. Where TinyXML reports an error it
-// gives up on the whole document, so the walk may stop there: nothing after that point is
-// ever parsed.
-//
-// The system's remote configuration has a walk of its own over the same rules; it cannot
-// share this one (the system sees no layer's private sources), and it starts without a known
-// encoding, which the kit never does.
-#include "XmlDepth.h"
+// The walk follows TinyXML 2.6's parser wherever the parser decides where it reads on: where
+// a node ends, where text ends, where an attribute value ends. Counting tags with a simpler
+// scan is not enough, because text the parser reads as one unit can hide markup from such a
+// scan: "<?x>" ends at its first '>' (not at "?>"), and "&#x</a>x1;" is a single character
+// reference to TinyXML (it looks for the ';' first and checks the digits backwards from it),
+// so the "</a>" inside closes nothing. Where TinyXML reports an error it gives up on the whole
+// document, so the walk may stop there: nothing after that point is ever parsed.
+#include "kit/UIXmlDepth.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +17,10 @@ namespace DuiLib {
 namespace {
 
 typedef const unsigned char* PCBYTE;
+
+// Unknown: TinyXML still reads byte by byte and the first declaration may choose. Legacy: a
+// declaration named another code page, which TinyXML keeps reading byte by byte.
+enum class EReading { Unknown, Utf8, Legacy };
 
 // Stop: TinyXML ends the parse here, so the walk may too. Refuse: the text is too deep.
 enum class EStep { Continue, Stop, Refuse };
@@ -64,30 +63,40 @@ bool IsUtf8Structured(PCBYTE p) {
 
 class CDepthWalk {
  public:
-  CDepthWalk(PCBYTE pText, int nLimit) : m_p(pText), m_nLimit(nLimit) {}
+  CDepthWalk(PCBYTE pText, int nLimit, EXmlEncoding eEncoding)
+      : m_p(pText),
+        m_nLimit(nLimit),
+        m_eReading(eEncoding == EXmlEncoding::Utf8 ? EReading::Utf8 : EReading::Unknown) {}
   // The deepest nesting, or -1.
   int Run();
 
  private:
-  static PCBYTE SkipSpace(PCBYTE p);
+  PCBYTE SkipSpace(PCBYTE p) const;
   // Text up to cEnd as the parser reads it, character references included: the position of
   // cEnd, the end of the text, or null where the parser fails.
   static PCBYTE Text(PCBYTE p, unsigned char cEnd);
-  // One name="value" pair: the position after it, or null where the parser fails.
-  static PCBYTE Attribute(PCBYTE p);
+  // One name="value" pair: the position after it, or null where the parser fails. The value
+  // (without quotes) goes to ppValue and pcbValue when they are given.
+  PCBYTE Attribute(PCBYTE p, PCBYTE* ppValue, size_t* pcbValue) const;
   EStep Node();
   EStep Element();
   EStep Declaration();
   EStep Past(PCBYTE p, const char* pszEnd);
+  // From the current position on, the parser reads UTF-8; false when a sequence is cut short.
+  bool UseUtf8();
 
   PCBYTE m_p;
   int m_nLimit;
+  EReading m_eReading;
   int m_nDepth = 0;
   int m_nDeepest = 0;
 };
 
 int CDepthWalk::Run() {
-  if (!IsUtf8Structured(m_p)) return -1;
+  // Told UTF-8, the parser reads it from the first byte; left to detect, a byte-order mark
+  // says so.
+  bool bMark = m_p[0] == 0xEF && m_p[1] == 0xBB && m_p[2] == 0xBF;
+  if ((m_eReading == EReading::Utf8 || bMark) && !UseUtf8()) return -1;
   for (;;) {
     m_p = SkipSpace(m_p);
     if (!*m_p) return m_nDeepest;
@@ -112,8 +121,12 @@ int CDepthWalk::Run() {
   }
 }
 
-// In UTF-8 the parser also skips byte-order marks and the two non-characters U+FFFE/FFFF.
-PCBYTE CDepthWalk::SkipSpace(PCBYTE p) {
+PCBYTE CDepthWalk::SkipSpace(PCBYTE p) const {
+  if (m_eReading != EReading::Utf8) {
+    while (*p && IsSpace(*p)) ++p;
+    return p;
+  }
+  // In UTF-8 the parser also skips byte-order marks and the two non-characters U+FFFE/FFFF.
   while (*p) {
     if (p[0] == 0xEF && ((p[1] == 0xBB && p[2] == 0xBF) ||
                          (p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)))) {
@@ -147,7 +160,7 @@ PCBYTE CDepthWalk::Text(PCBYTE p, unsigned char cEnd) {
   return p;
 }
 
-PCBYTE CDepthWalk::Attribute(PCBYTE p) {
+PCBYTE CDepthWalk::Attribute(PCBYTE p, PCBYTE* ppValue, size_t* pcbValue) const {
   p = SkipSpace(p);
   if (!IsNameStart(*p)) return nullptr;
   while (IsNameChar(*p)) ++p;
@@ -156,9 +169,12 @@ PCBYTE CDepthWalk::Attribute(PCBYTE p) {
   if (*p != '=') return nullptr;
   p = SkipSpace(p + 1);
   if (!*p) return nullptr;
+  PCBYTE pValue = p;
   if (*p == '\'' || *p == '"') {
-    p = Text(p + 1, *p);
+    pValue = p + 1;
+    p = Text(pValue, *p);
     if (!p || !*p || !p[1]) return nullptr;
+    if (ppValue) *ppValue = pValue, *pcbValue = static_cast<size_t>(p - pValue);
     return p + 1;
   }
   // Unquoted: up to a space or the tag's end; a quote in it is an error.
@@ -166,6 +182,7 @@ PCBYTE CDepthWalk::Attribute(PCBYTE p) {
     if (*p == '\'' || *p == '"') return nullptr;
     ++p;
   }
+  if (ppValue) *ppValue = pValue, *pcbValue = static_cast<size_t>(p - pValue);
   return p;
 }
 
@@ -200,20 +217,23 @@ EStep CDepthWalk::Element() {
       m_p = p + 1;  // the element's content follows
       return EStep::Continue;
     }
-    p = Attribute(p);
+    p = Attribute(p, nullptr, nullptr);
     if (!p || !*p) return EStep::Stop;
   }
 }
 
 EStep CDepthWalk::Declaration() {
   PCBYTE p = m_p + 5;
+  PCBYTE pEncoding = nullptr;
+  size_t cbEncoding = 0;
   // The parser honours quotes only in its three known attributes; any other word runs to a
   // space or a '>', quotes and all.
   while (*p && *p != '>') {
     p = SkipSpace(p);
     if (StartsWith(p, "version", true) || StartsWith(p, "encoding", true) ||
         StartsWith(p, "standalone", true)) {
-      p = Attribute(p);
+      bool bEncoding = StartsWith(p, "encoding", true);
+      p = Attribute(p, bEncoding ? &pEncoding : nullptr, bEncoding ? &cbEncoding : nullptr);
       if (!p) return EStep::Stop;
     } else {
       while (*p && *p != '>' && !IsSpace(*p)) ++p;
@@ -221,7 +241,18 @@ EStep CDepthWalk::Declaration() {
   }
   if (!*p) return EStep::Stop;
   m_p = p + 1;
-  return EStep::Continue;
+  // Only the document's first top-level declaration chooses the encoding, and only while the
+  // parser was left to detect it.
+  if (m_nDepth > 0 || m_eReading != EReading::Unknown) return EStep::Continue;
+  // A named code page other than UTF-8 keeps byte-by-byte reading. A value with a reference
+  // in it might still decode to "UTF-8", so it is taken as UTF-8, which is checked strictly.
+  bool bLegacy = pEncoding && cbEncoding > 0 && !std::memchr(pEncoding, '&', cbEncoding) &&
+                 !StartsWith(pEncoding, "UTF-8", true) && !StartsWith(pEncoding, "UTF8", true);
+  if (bLegacy) {
+    m_eReading = EReading::Legacy;
+    return EStep::Continue;
+  }
+  return UseUtf8() ? EStep::Continue : EStep::Refuse;
 }
 
 EStep CDepthWalk::Past(PCBYTE p, const char* pszEnd) {
@@ -231,11 +262,16 @@ EStep CDepthWalk::Past(PCBYTE p, const char* pszEnd) {
   return EStep::Continue;
 }
 
+bool CDepthWalk::UseUtf8() {
+  m_eReading = EReading::Utf8;
+  return IsUtf8Structured(m_p);
+}
+
 }  // namespace
 
-int MeasureXmlDepth(const char* pszText, int nLimit) {
+int MeasureXmlDepth(const char* pszText, int nLimit, EXmlEncoding eEncoding) {
   if (!pszText) return 0;
-  return CDepthWalk(reinterpret_cast<PCBYTE>(pszText), nLimit).Run();
+  return CDepthWalk(reinterpret_cast<PCBYTE>(pszText), nLimit, eEncoding).Run();
 }
 
 }  // namespace DuiLib
