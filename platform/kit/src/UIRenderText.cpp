@@ -8,6 +8,7 @@
 #include "TextUtf8.h"
 #include "UIRender.h"
 #include "kit/UIManager.h"
+#include "win32/GObjectHolder.h"
 
 namespace DuiLib {
 
@@ -52,7 +53,8 @@ void CRenderContext::DrawText(const RECT& rc, LPCTSTR pstrText, int iFont, DWORD
   const TFontInfo& font = iFont < 0 ? m_pManager->GetDefaultFontInfo() : m_pManager->GetFontInfo(iFont);
   const std::string sText = WideToUtf8(pstrText);
 
-  PangoLayout* pLayout = pango_cairo_create_layout(m_pCairo);
+  auto layout = CGObjectRef<PangoLayout>::Adopt(pango_cairo_create_layout(m_pCairo));
+  PangoLayout* pLayout = layout.Get();
   PangoFontDescription* pDesc = pango_font_description_new();
   pango_font_description_set_family(pDesc, FamilyFor(font).c_str());
   pango_font_description_set_absolute_size(pDesc, static_cast<double>(font.iSize) * PANGO_SCALE);
@@ -107,7 +109,6 @@ void CRenderContext::DrawText(const RECT& rc, LPCTSTR pstrText, int iFont, DWORD
   cairo_move_to(m_pCairo, static_cast<int>(x), static_cast<int>(y));
   pango_cairo_show_layout(m_pCairo, pLayout);
   cairo_restore(m_pCairo);
-  g_object_unref(pLayout);
 }
 
 }  // namespace DuiLib

@@ -130,11 +130,11 @@ void WindowObjectCleared(WebKitScriptWorld* pWorld, WebKitWebPage* pPage, WebKit
   CefRefPtr<CRendererFrame> frame = browser->FrameOf(pFrame);
   if (!bKnown) g_object_weak_ref(G_OBJECT(pFrame), FrameFinalized, new SFrameWatch{pPage, nFrameId});
 
-  JSCContext* pJsc = webkit_frame_get_js_context_for_script_world(pFrame, pWorld);
-  if (!pJsc) return;
+  auto jsc = CGObjectRef<JSCContext>::Adopt(webkit_frame_get_js_context_for_script_world(pFrame, pWorld));
+  if (!jsc) return;
   const gchar* pszUri = webkit_frame_get_uri(pFrame);
-  CefRefPtr<CRendererContext> context = new CRendererContext(pJsc, browser.get(), frame.get(), pszUri ? pszUri : "");
-  g_object_unref(pJsc);
+  CefRefPtr<CRendererContext> context =
+      new CRendererContext(jsc.Get(), browser.get(), frame.get(), pszUri ? pszUri : "");
   renderer.contexts[nFrameId] = context;
   frame->SetContext(context.get());
   RuntimeRegisterScriptContext(context->Engine(), context.get());

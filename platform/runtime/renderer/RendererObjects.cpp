@@ -75,15 +75,13 @@ guint64 NextDocumentNumber() {
 
 CRendererContext::CRendererContext(JSCContext* pContext, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                    const std::string& strDocumentUrl)
-    : m_context(CGObjectRef<JSCContext>::Adopt(JSC_CONTEXT(g_object_ref(pContext)))), m_browser(browser),
+    : m_context(CGObjectRef<JSCContext>::Ref(pContext)), m_browser(browser),
       m_frame(frame), m_nDocument(NextDocumentNumber()), m_strDocumentUrl(strDocumentUrl) {}
 
 CefRefPtr<CefV8Value> CRendererContext::GetGlobal() {
   if (!m_bValid) return nullptr;
-  JSCValue* pGlobal = jsc_context_get_global_object(m_context.Get());
-  CefRefPtr<CefV8Value> global = RuntimeWrapJscValue(pGlobal);
-  if (pGlobal) g_object_unref(pGlobal);
-  return global;
+  auto global = CGObjectRef<JSCValue>::Adopt(jsc_context_get_global_object(m_context.Get()));
+  return RuntimeWrapJscValue(global.Get());
 }
 
 bool CRendererContext::IsSame(CefRefPtr<CefV8Context> that) {

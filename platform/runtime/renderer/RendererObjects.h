@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GObjectHolder.h"
+#include "win32/GObjectHolder.h"
 #include "runtime/cef_browser.h"
 #include "runtime/cef_frame.h"
 #include "runtime/cef_v8.h"

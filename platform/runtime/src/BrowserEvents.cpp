@@ -261,7 +261,7 @@ void CRuntimeBrowser::OnResourceLoadStarted(WebKitWebResource* pResource, WebKit
   // Kept for the load end of sub-frames (see StatusOfRecentResource); a page of many images
   // pushes old ones out, but a frame's document is asked for soon after it started.
   constexpr size_t kRecentResources = 64;
-  m_recentResources.push_back(CGObjectRef<WebKitWebResource>::Adopt(WEBKIT_WEB_RESOURCE(g_object_ref(pResource))));
+  m_recentResources.push_back(CGObjectRef<WebKitWebResource>::Ref(pResource));
   if (m_recentResources.size() > kRecentResources) m_recentResources.pop_front();
   CefRefPtr<CRuntimeBrowser> self(this);
   CefRefPtr<CefClient> client = m_client;

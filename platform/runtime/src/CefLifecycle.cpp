@@ -67,7 +67,7 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
   if (!CreateWebContext(settings, *commandLine, setup)) return false;
   setup.app = application;
   setup.settings = settings;
-  WebKitWebContext* pContext = setup.pWebContext;
+  WebKitWebContext* pContext = setup.webContext.Get();
   state.Attach(std::move(setup));
   RuntimeClaimUiThread();
   // The engine starts its web process at a view's first load, which would otherwise wait

@@ -157,13 +157,13 @@ void CContextMenuModel::WriteBack() {
       continue;
     }
     const std::string strName = "zq-menu-" + std::to_string(item.nCommand);
-    GSimpleAction* pAction = g_simple_action_new(strName.c_str(), nullptr);
-    g_simple_action_set_enabled(pAction, item.bEnabled);
-    g_signal_connect_data(pAction, "activate", G_CALLBACK(OnClientItem), new SClientCommand{m_nBrowserId, item.nCommand},
+    // The menu item takes its own reference to the action.
+    auto action = CGObjectRef<GSimpleAction>::Adopt(g_simple_action_new(strName.c_str(), nullptr));
+    g_simple_action_set_enabled(action.Get(), item.bEnabled);
+    g_signal_connect_data(action.Get(), "activate", G_CALLBACK(OnClientItem), new SClientCommand{m_nBrowserId, item.nCommand},
                           FreeClientCommand, GConnectFlags(0));
     const std::string strLabel = ToGtkLabel(item.label.ToString());
-    webkit_context_menu_append(pMenu, webkit_context_menu_item_new_from_gaction(G_ACTION(pAction), strLabel.c_str(), nullptr));
-    g_object_unref(pAction);  // the item holds it
+    webkit_context_menu_append(pMenu, webkit_context_menu_item_new_from_gaction(G_ACTION(action.Get()), strLabel.c_str(), nullptr));
   }
 }
 

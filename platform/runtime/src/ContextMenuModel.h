@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "GObjectHolder.h"
+#include "win32/GObjectHolder.h"
 #include "runtime/cef_context_menu_handler.h"
 #include "runtime/cef_menu_model.h"
 

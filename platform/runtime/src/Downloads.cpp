@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BrowserRegistry.h"
-#include "GObjectHolder.h"
+#include "win32/GObjectHolder.h"
 #include "RuntimeBrowser.h"
 #include "runtime/cef_download_handler.h"
 #include "win32/WindowGlue.h"

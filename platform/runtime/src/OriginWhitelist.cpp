@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "BrowserRegistry.h"
-#include "GObjectHolder.h"
+#include "win32/GObjectHolder.h"
 #include "RuntimeBrowser.h"
 #include "runtime/cef_origin_whitelist.h"
 #include "runtime/cef_task.h"

@@ -1,6 +1,6 @@
 #include "PrewarmView.h"
 
-#include "GObjectHolder.h"
+#include "win32/GObjectHolder.h"
 #include "ViewSettings.h"
 
 namespace {
@@ -20,10 +20,9 @@ void StartPrewarmView(WebKitWebContext* pContext) {
   // settings a browser gets by default: with the engine's own policy the process would also
   // set up accelerated drawing, which measured slower to start and which the browser then
   // does not use.
-  WebKitSettings* pSettings = NewViewSettings(CefBrowserSettings());
+  auto settings = CGObjectRef<WebKitSettings>::Adopt(NewViewSettings(CefBrowserSettings()));
   GtkWidget* pView =
-      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", pContext, "settings", pSettings, nullptr));
-  g_object_unref(pSettings);
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", pContext, "settings", settings.Get(), nullptr));
   Held() = CGObjectRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(pView));
   webkit_web_view_load_uri(Held().Get(), "about:blank");
 }

@@ -75,7 +75,8 @@ CefRefPtr<CRuntimeBrowser> CRuntimeBrowser::Create(const CefWindowInfo& windowIn
     return nullptr;
   }
 
-  WebKitSettings* pSettings = NewViewSettings(settings);
+  auto viewSettings = CGObjectRef<WebKitSettings>::Adopt(NewViewSettings(settings));
+  WebKitSettings* pSettings = viewSettings.Get();
   // A pop-up shares its opener's web process; the first other browser shares the one the
   // runtime started early (PrewarmView.h), and every later one the oldest live browser's. A
   // web process of its own would cost a browser about 40 MB, for pages that are all the
@@ -88,7 +89,6 @@ CefRefPtr<CRuntimeBrowser> CRuntimeBrowser::Create(const CefWindowInfo& windowIn
   GtkWidget* pView = pShareWith
       ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", pShareWith, "settings", pSettings, nullptr))
       : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", pContext, "settings", pSettings, nullptr));
-  g_object_unref(pSettings);
   if (pShareWith && pShareWith != pRelated) DropPrewarmView();
   browser->m_view = CGObjectRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(pView));
   browser->m_hWnd = hWnd;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "GObjectHolder.h"
+#include "win32/GObjectHolder.h"
 #include "RuntimeFrame.h"
 #include "runtime/cef_browser.h"
 #include "runtime/cef_client.h"

@@ -51,7 +51,7 @@ bool CRuntimeState::IsInitialized() const {
 
 WebKitWebContext* CRuntimeState::GetWebContext() const {
   std::lock_guard<std::mutex> lock(m_lock);
-  return m_setup.pWebContext;
+  return m_setup.webContext.Get();
 }
 
 bool CRuntimeState::ClaimInitialize() {
@@ -107,7 +107,7 @@ CefRuntimeProbe CRuntimeState::Probe() const {
 
   // Read back from the live data manager rather than echoing the settings, so the probe
   // shows what WebKit will really use.
-  if (WebKitWebsiteDataManager* pManager = m_setup.pDataManager) {
+  if (WebKitWebsiteDataManager* pManager = m_setup.dataManager.Get()) {
     if (const gchar* psz = webkit_website_data_manager_get_base_data_directory(pManager))
       probe.base_data_directory = psz;
     if (const gchar* psz = webkit_website_data_manager_get_base_cache_directory(pManager))

@@ -13,11 +13,13 @@
 
 #include "runtime/cef_app.h"
 #include "runtime/cef_runtime_probe.h"
+#include "win32/GObjectHolder.h"
 
 // What a successful CefInitialize hands over to the state, and gets back at shutdown.
 struct RuntimeSetup {
-  WebKitWebsiteDataManager* pDataManager = nullptr;  // one reference owned
-  WebKitWebContext* pWebContext = nullptr;           // one reference owned
+  // The context after the manager, so that it goes first: it holds its own reference to it.
+  CGObjectRef<WebKitWebsiteDataManager> dataManager;
+  CGObjectRef<WebKitWebContext> webContext;
   CefRefPtr<CefApp> app;
   CefSettings settings;
   std::vector<std::string> preferredLanguages;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "GObjectHolder.h"
+#include "win32/GObjectHolder.h"
 #include "ScriptContexts.h"
 #include "runtime/cef_v8.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 class CRuntimeV8Value : public CefV8Value {
  public:
-  explicit CRuntimeV8Value(JSCValue* pValue) : m_value(CGObjectRef<JSCValue>::Adopt(JSC_VALUE(g_object_ref(pValue)))) {}
+  explicit CRuntimeV8Value(JSCValue* pValue) : m_value(CGObjectRef<JSCValue>::Ref(pValue)) {}
 
   JSCValue* Get() const { return m_value.Get(); }
 
@@ -48,11 +48,8 @@ class CRuntimeV8Value : public CefV8Value {
   }
   CefRefPtr<CefV8Value> GetValue(const CefString& key) override {
     if (!IsObject()) return nullptr;
-    JSCValue* pProperty = jsc_value_object_get_property(Get(), key.ToString().c_str());
-    if (!pProperty) return nullptr;
-    CefRefPtr<CefV8Value> value = RuntimeWrapJscValue(pProperty);
-    g_object_unref(pProperty);
-    return value;
+    auto property = CGObjectRef<JSCValue>::Adopt(jsc_value_object_get_property(Get(), key.ToString().c_str()));
+    return property ? RuntimeWrapJscValue(property.Get()) : nullptr;
   }
   bool SetValue(const CefString& key, CefRefPtr<CefV8Value> value, PropertyAttribute attribute) override {
     JSCValue* pValue = RuntimeJscValueOf(value);
@@ -104,10 +101,8 @@ JSCValue* CallHandler(GPtrArray* pArguments, gpointer pData) {
   // The engine's variadic functions are not told their receiver; the window object is what
   // a global function is called on.
   CefRefPtr<CefV8Value> object;
-  if (JSCValue* pGlobal = jsc_context_get_global_object(pJsc)) {
-    object = RuntimeWrapJscValue(pGlobal);
-    g_object_unref(pGlobal);
-  }
+  if (auto global = CGObjectRef<JSCValue>::Adopt(jsc_context_get_global_object(pJsc)))
+    object = RuntimeWrapJscValue(global.Get());
   CefRefPtr<CefV8Value> retval;
   CefString exception;
   CefRefPtr<CefV8Handler> handler = pFunction->handler;
@@ -117,6 +112,7 @@ JSCValue* CallHandler(GPtrArray* pArguments, gpointer pData) {
     return jsc_value_new_undefined(pJsc);
   }
   JSCValue* pResult = bHandled ? RuntimeJscValueOf(retval) : nullptr;
+  // The wrapper keeps its own reference; the engine gets a new one.
   return pResult ? JSC_VALUE(g_object_ref(pResult)) : jsc_value_new_undefined(pJsc);
 }
 
@@ -125,11 +121,8 @@ template <class Make>
 CefRefPtr<CefV8Value> Create(Make make) {
   JSCContext* pJsc = RuntimeCurrentJscContext();
   if (!pJsc) return nullptr;
-  JSCValue* pValue = make(pJsc);
-  if (!pValue) return nullptr;
-  CefRefPtr<CefV8Value> value = RuntimeWrapJscValue(pValue);
-  g_object_unref(pValue);
-  return value;
+  auto value = CGObjectRef<JSCValue>::Adopt(make(pJsc));
+  return value ? RuntimeWrapJscValue(value.Get()) : nullptr;
 }
 
 }  // namespace

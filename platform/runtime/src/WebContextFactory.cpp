@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "GObjectHolder.h"
+#include "win32/GObjectHolder.h"
 #include "PrewarmView.h"
 #include "ProcessWire.h"
 #include "win32/FileNames.h"
@@ -83,7 +83,8 @@ void InitializeWebExtensions(WebKitWebContext* pContext, gpointer) {
 
 bool CreateWebContext(const CefSettings& settings, const CefCommandLine& commandLine,
                       RuntimeSetup& setup) {
-  WebKitWebsiteDataManager* pManager = CreateDataManager(settings.cache_path.ToString());
+  auto manager = CGObjectRef<WebKitWebsiteDataManager>::Adopt(CreateDataManager(settings.cache_path.ToString()));
+  WebKitWebsiteDataManager* pManager = manager.Get();
   if (!pManager) return false;
 
   std::optional<WebKitNetworkProxyMode> proxyModeGiven;
@@ -93,11 +94,9 @@ bool CreateWebContext(const CefSettings& settings, const CefCommandLine& command
       pManager, settings.ignore_certificate_errors ? WEBKIT_TLS_ERRORS_POLICY_IGNORE
                                                    : WEBKIT_TLS_ERRORS_POLICY_FAIL);
 
-  WebKitWebContext* pContext = webkit_web_context_new_with_website_data_manager(pManager);
-  if (!pContext) {
-    g_object_unref(pManager);
-    return false;
-  }
+  auto context = CGObjectRef<WebKitWebContext>::Adopt(webkit_web_context_new_with_website_data_manager(pManager));
+  WebKitWebContext* pContext = context.Get();
+  if (!pContext) return false;
 
   g_signal_connect(pContext, "initialize-web-extensions", G_CALLBACK(InitializeWebExtensions), nullptr);
 
@@ -108,8 +107,8 @@ bool CreateWebContext(const CefSettings& settings, const CefCommandLine& command
     webkit_web_context_set_preferred_languages(pContext, list);
   }
 
-  setup.pDataManager = pManager;
-  setup.pWebContext = pContext;
+  setup.dataManager = std::move(manager);
+  setup.webContext = std::move(context);
   setup.preferredLanguages = std::move(languages);
   setup.proxyModeGiven = proxyModeGiven;
   setup.bWebSecuritySwitch = commandLine.HasSwitch("disable-web-security");
@@ -118,8 +117,6 @@ bool CreateWebContext(const CefSettings& settings, const CefCommandLine& command
 
 void ReleaseWebContext(RuntimeSetup& setup) {
   // The context first: it holds its own reference to the manager.
-  if (setup.pWebContext) g_object_unref(setup.pWebContext);
-  if (setup.pDataManager) g_object_unref(setup.pDataManager);
-  setup.pWebContext = nullptr;
-  setup.pDataManager = nullptr;
+  setup.webContext.Reset();
+  setup.dataManager.Reset();
 }

@@ -3,15 +3,17 @@
 // tray) is refused rather than read.
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "win32/FileNames.h"
+#include "win32/GObjectHolder.h"
 #include "win32/Utf8.h"
 #include "WindowImpl.h"
 #include "win32/WindowGlue.h"
 #include "win32/kernel.h"
 
 struct HICON__ {
-  GdkPixbuf* pPixbuf = nullptr;
+  CGObjectRef<GdkPixbuf> pixbuf;
   int cursor = -1;  // a GdkCursorType for the system cursors
   bool bShared = false;
 };
@@ -41,50 +43,46 @@ bool Live(HICON hIcon) {
   return hIcon && Icons().live.count(hIcon) != 0;
 }
 
-GdkPixbuf* Decode(const void* pData, DWORD cbData) {
-  GdkPixbufLoader* pLoader = gdk_pixbuf_loader_new();
-  GdkPixbuf* pPixbuf = nullptr;
+CGObjectRef<GdkPixbuf> Decode(const void* pData, DWORD cbData) {
+  auto loader = CGObjectRef<GdkPixbufLoader>::Adopt(gdk_pixbuf_loader_new());
+  GdkPixbufLoader* pLoader = loader.Get();
   if (gdk_pixbuf_loader_write(pLoader, static_cast<const guchar*>(pData), cbData, nullptr) &&
-      gdk_pixbuf_loader_close(pLoader, nullptr)) {
-    pPixbuf = gdk_pixbuf_loader_get_pixbuf(pLoader);
-    if (pPixbuf) g_object_ref(pPixbuf);
-  } else {
-    gdk_pixbuf_loader_close(pLoader, nullptr);
-  }
-  g_object_unref(pLoader);
-  return pPixbuf;
+      gdk_pixbuf_loader_close(pLoader, nullptr))
+    return CGObjectRef<GdkPixbuf>::Ref(gdk_pixbuf_loader_get_pixbuf(pLoader));
+  gdk_pixbuf_loader_close(pLoader, nullptr);
+  return {};
 }
 
-GdkPixbuf* FromResources(HINSTANCE hInst, LPCWSTR name) {
+CGObjectRef<GdkPixbuf> FromResources(HINSTANCE hInst, LPCWSTR name) {
   HRSRC hRes = FindResourceW(hInst, name, RT_GROUP_ICON);
   if (!hRes) hRes = FindResourceW(hInst, name, RT_ICON);
-  if (!hRes) return nullptr;
+  if (!hRes) return {};
   HGLOBAL hData = LoadResource(hInst, hRes);
   LPVOID pData = hData ? LockResource(hData) : nullptr;
   DWORD cbData = SizeofResource(hInst, hRes);
-  GdkPixbuf* pPixbuf = pData && cbData ? Decode(pData, cbData) : nullptr;
-  if (!pPixbuf) SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-  return pPixbuf;
+  CGObjectRef<GdkPixbuf> pixbuf = pData && cbData ? Decode(pData, cbData) : CGObjectRef<GdkPixbuf>();
+  if (!pixbuf) SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+  return pixbuf;
 }
 
 // The generic program icon: a plain tile, so that it exists without any icon theme.
-GdkPixbuf* GenericIcon() {
-  GdkPixbuf* pPixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, kDefaultIconSize, kDefaultIconSize);
-  gdk_pixbuf_fill(pPixbuf, 0x3A6EA5FF);
-  return pPixbuf;
+CGObjectRef<GdkPixbuf> GenericIcon() {
+  auto pixbuf = CGObjectRef<GdkPixbuf>::Adopt(
+      gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, kDefaultIconSize, kDefaultIconSize));
+  gdk_pixbuf_fill(pixbuf.Get(), 0x3A6EA5FF);
+  return pixbuf;
 }
 
-HICON NewIcon(GdkPixbuf* pPixbuf, int cx, int cy) {
+HICON NewIcon(CGObjectRef<GdkPixbuf> pixbuf, int cx, int cy) {
+  GdkPixbuf* pPixbuf = pixbuf.Get();
   if (!pPixbuf) return nullptr;
   if ((cx > 0 || cy > 0) && (cx != gdk_pixbuf_get_width(pPixbuf) || cy != gdk_pixbuf_get_height(pPixbuf))) {
     int w = cx > 0 ? cx : gdk_pixbuf_get_width(pPixbuf);
     int h = cy > 0 ? cy : gdk_pixbuf_get_height(pPixbuf);
-    GdkPixbuf* pScaled = gdk_pixbuf_scale_simple(pPixbuf, w, h, GDK_INTERP_BILINEAR);
-    g_object_unref(pPixbuf);
-    pPixbuf = pScaled;
+    pixbuf = CGObjectRef<GdkPixbuf>::Adopt(gdk_pixbuf_scale_simple(pPixbuf, w, h, GDK_INTERP_BILINEAR));
   }
   auto hIcon = new HICON__;
-  hIcon->pPixbuf = pPixbuf;
+  hIcon->pixbuf = std::move(pixbuf);
   return Register(hIcon);
 }
 
@@ -131,18 +129,19 @@ HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT
   }
   if ((fuLoad & LR_DEFAULTSIZE) && cx == 0) cx = kDefaultIconSize;
   if ((fuLoad & LR_DEFAULTSIZE) && cy == 0) cy = kDefaultIconSize;
-  GdkPixbuf* pPixbuf = nullptr;
+  CGObjectRef<GdkPixbuf> pixbuf;
   if (fuLoad & LR_LOADFROMFILE) {
     if (IS_INTRESOURCE(name)) return nullptr;
     std::string path;
-    if (Win32FileNameFromWide(name, path)) pPixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-    if (!pPixbuf) SetLastError(ERROR_FILE_NOT_FOUND);
+    if (Win32FileNameFromWide(name, path))
+      pixbuf = CGObjectRef<GdkPixbuf>::Adopt(gdk_pixbuf_new_from_file(path.c_str(), nullptr));
+    if (!pixbuf) SetLastError(ERROR_FILE_NOT_FOUND);
   } else if (!hInst) {
-    pPixbuf = GenericIcon();
+    pixbuf = GenericIcon();
   } else {
-    pPixbuf = FromResources(hInst, name);
+    pixbuf = FromResources(hInst, name);
   }
-  return NewIcon(pPixbuf, cx, cy);
+  return NewIcon(std::move(pixbuf), cx, cy);
 }
 
 BOOL DestroyIcon(HICON hIcon) {
@@ -155,7 +154,6 @@ BOOL DestroyIcon(HICON hIcon) {
     std::lock_guard<std::mutex> lock(Icons().mutex);
     Icons().live.erase(hIcon);
   }
-  if (hIcon->pPixbuf) g_object_unref(hIcon->pPixbuf);
   delete hIcon;
   return TRUE;
 }
@@ -186,10 +184,10 @@ GdkCursorType Win32CursorType(HCURSOR hCursor) {
                                                : GDK_LEFT_PTR;
 }
 
-GdkPixbuf* Win32IconPixbuf(HICON hIcon) { return Live(hIcon) ? hIcon->pPixbuf : nullptr; }
+GdkPixbuf* Win32IconPixbuf(HICON hIcon) { return Live(hIcon) ? hIcon->pixbuf.Get() : nullptr; }
 GdkPixbuf* Win32IconImage(HICON hIcon) { return Win32IconPixbuf(hIcon); }
 
 HICON Win32IconFromImage(GdkPixbuf* pPixbuf) {
   if (!pPixbuf) return nullptr;
-  return NewIcon(GDK_PIXBUF(g_object_ref(pPixbuf)), 0, 0);
+  return NewIcon(CGObjectRef<GdkPixbuf>::Ref(pPixbuf), 0, 0);
 }

@@ -201,7 +201,7 @@ UINT_PTR ShowAndTrack(HMENU hMenu, UINT uFlags, int x, int y, HWND hWnd) {
   GdkEvent* pTrigger = gtk_get_current_event();
   if (!pTrigger) {
     pTrigger = gdk_event_new(GDK_BUTTON_RELEASE);
-    pTrigger->button.window = GDK_WINDOW(g_object_ref(pAnchor));
+    pTrigger->button.window = GDK_WINDOW(g_object_ref(pAnchor));  // gdk_event_free drops it
     pTrigger->button.time = GDK_CURRENT_TIME;
     pTrigger->button.button = 1;
     gdk_event_set_device(pTrigger, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(pAnchor))));

@@ -7,6 +7,7 @@
 
 #include "win32/Utf8.h"
 #include "WindowImpl.h"
+#include "win32/GObjectHolder.h"
 #include "win32/kernel.h"
 #include "win32/shellapi.h"
 #include "win32/strings.h"
@@ -61,28 +62,25 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
   }
   std::string target = Win32EncodeUtf8(lpFile);
   std::string uri;
-  GAppInfo* pApp = nullptr;
+  CGObjectRef<GAppInfo> app;
   if (HasScheme(target)) {
     uri = target;
-    char* pszScheme = g_uri_parse_scheme(uri.c_str());
-    pApp = g_app_info_get_default_for_uri_scheme(pszScheme);
-    g_free(pszScheme);
+    CGString scheme(g_uri_parse_scheme(uri.c_str()));
+    app = CGObjectRef<GAppInfo>::Adopt(g_app_info_get_default_for_uri_scheme(scheme.Get()));
   } else {
     if (!g_file_test(target.c_str(), G_FILE_TEST_EXISTS)) return Result(SE_ERR_FNF);
-    GFile* pFile = g_file_new_for_path(target.c_str());
-    char* pszUri = g_file_get_uri(pFile);
-    uri = pszUri;
-    g_free(pszUri);
-    g_object_unref(pFile);
-    pApp = HandlerForFile(target);
+    auto file = CGObjectRef<GFile>::Adopt(g_file_new_for_path(target.c_str()));
+    CGString fileUri(g_file_get_uri(file.Get()));
+    uri = fileUri.Get();
+    app = CGObjectRef<GAppInfo>::Adopt(HandlerForFile(target));
   }
-  if (!pApp) return Result(SE_ERR_NOASSOC);
+  if (!app) return Result(SE_ERR_NOASSOC);
   GList* pUris = g_list_append(nullptr, g_strdup(uri.c_str()));
-  GAppLaunchContext* pContext = nullptr;
+  // The launch keeps its own references to the application and the context.
+  CGObjectRef<GAppLaunchContext> context;
   if (Win32OnWindowThread())
-    pContext = G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(gdk_display_get_default()));
-  g_app_info_launch_uris_async(pApp, pUris, pContext, nullptr, Launched, pUris);
-  if (pContext) g_object_unref(pContext);
-  g_object_unref(pApp);
+    context = CGObjectRef<GAppLaunchContext>::Adopt(
+        G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(gdk_display_get_default())));
+  g_app_info_launch_uris_async(app.Get(), pUris, context.Get(), nullptr, Launched, pUris);
   return Result(kStarted);
 }

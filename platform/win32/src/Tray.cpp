@@ -42,16 +42,14 @@ void Apply(STrayIcon* pTray, const NOTIFYICONDATAW* pData) {
   if (pData->uFlags & NIF_ICON) {
     GdkPixbuf* pPixbuf = Win32IconPixbuf(pData->hIcon);
     if (pPixbuf) {
-      gtk_status_icon_set_from_pixbuf(pTray->pStatusIcon, pPixbuf);
-      g_object_ref(pPixbuf);
-      if (pTray->pPixbuf) g_object_unref(pTray->pPixbuf);
-      pTray->pPixbuf = pPixbuf;
+      gtk_status_icon_set_from_pixbuf(pTray->statusIcon.Get(), pPixbuf);
+      pTray->pixbuf = CGObjectRef<GdkPixbuf>::Ref(pPixbuf);
     }
   }
   if (pData->uFlags & NIF_TIP) {
     std::wstring tip(pData->szTip, wcsnlen(pData->szTip, sizeof pData->szTip / sizeof(WCHAR)));
     pTray->tip = Win32Utf8(tip);
-    gtk_status_icon_set_tooltip_text(pTray->pStatusIcon, tip.empty() ? nullptr : pTray->tip.c_str());
+    gtk_status_icon_set_tooltip_text(pTray->statusIcon.Get(), tip.empty() ? nullptr : pTray->tip.c_str());
   }
   if (pTray->pItem) Win32TrayItemChanged(pTray->pItem, pData->uFlags);
 }
@@ -59,10 +57,8 @@ void Apply(STrayIcon* pTray, const NOTIFYICONDATAW* pData) {
 void Remove(STrayIcon* pTray) {
   std::erase(TrayIcons(), pTray);
   if (pTray->pItem) Win32FreeTrayItem(pTray->pItem);
-  g_signal_handlers_disconnect_matched(pTray->pStatusIcon, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, pTray);
-  gtk_status_icon_set_visible(pTray->pStatusIcon, FALSE);
-  g_object_unref(pTray->pStatusIcon);
-  if (pTray->pPixbuf) g_object_unref(pTray->pPixbuf);
+  g_signal_handlers_disconnect_matched(pTray->statusIcon.Get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, pTray);
+  gtk_status_icon_set_visible(pTray->statusIcon.Get(), FALSE);
   delete pTray;
 }
 
@@ -80,7 +76,7 @@ void Win32PostTrayMouse(const STrayIcon* pTray, UINT uMouseMsg) {
 }
 
 void Win32ShowXEmbedIcon(STrayIcon* pTray, bool bShow) {
-  gtk_status_icon_set_visible(pTray->pStatusIcon, bShow ? TRUE : FALSE);
+  gtk_status_icon_set_visible(pTray->statusIcon.Get(), bShow ? TRUE : FALSE);
 }
 
 BOOL Shell_NotifyIconW(DWORD dwMessage, PNOTIFYICONDATAW lpData) {
@@ -94,14 +90,14 @@ BOOL Shell_NotifyIconW(DWORD dwMessage, PNOTIFYICONDATAW lpData) {
       pTray->serial = ++s_serial;
       pTray->hWnd = lpData->hWnd;
       pTray->uID = lpData->uID;
-      pTray->pStatusIcon = gtk_status_icon_new();
-      gtk_status_icon_set_visible(pTray->pStatusIcon, FALSE);
+      pTray->statusIcon = CGObjectRef<GtkStatusIcon>::Adopt(gtk_status_icon_new());
+      gtk_status_icon_set_visible(pTray->statusIcon.Get(), FALSE);
       // Shown only once it has an image: an empty icon would take a place in the tray.
       if (!(lpData->uFlags & NIF_ICON) || !Win32IconPixbuf(lpData->hIcon))
-        gtk_status_icon_set_from_icon_name(pTray->pStatusIcon, "application-x-executable");
+        gtk_status_icon_set_from_icon_name(pTray->statusIcon.Get(), "application-x-executable");
       Apply(pTray, lpData);
-      g_signal_connect(pTray->pStatusIcon, "button-press-event", G_CALLBACK(OnButton), pTray);
-      g_signal_connect(pTray->pStatusIcon, "button-release-event", G_CALLBACK(OnButton), pTray);
+      g_signal_connect(pTray->statusIcon.Get(), "button-press-event", G_CALLBACK(OnButton), pTray);
+      g_signal_connect(pTray->statusIcon.Get(), "button-release-event", G_CALLBACK(OnButton), pTray);
       TrayIcons().push_back(pTray);
       // With a session bus the item decides which of the two shows once it knows whether a
       // watcher is there.

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "win32/GObjectHolder.h"
 #include "win32/user.h"
 
 struct STrayItem;
@@ -18,8 +19,8 @@ struct STrayIcon {
   UINT uID = 0;
   UINT uCallbackMessage = 0;
   std::string tip;                // UTF-8
-  GdkPixbuf* pPixbuf = nullptr;   // a reference of the icon's own
-  GtkStatusIcon* pStatusIcon = nullptr;
+  CGObjectRef<GdkPixbuf> pixbuf;  // the image last given, kept though its HICON is destroyed
+  CGObjectRef<GtkStatusIcon> statusIcon;
   STrayItem* pItem = nullptr;     // null without a session bus
 };
 

@@ -10,11 +10,13 @@
 #include "MenuCapture.h"
 #include "TrayIcon.h"
 #include "WindowImpl.h"
+#include "win32/GObjectHolder.h"
 
 struct STrayMenu {
   unsigned serial = 0;
-  DbusmenuServer* pServer = nullptr;
-  DbusmenuMenuitem* pRoot = nullptr;
+  // The root after the server, so that it goes first.
+  CGObjectRef<DbusmenuServer> server;
+  CGObjectRef<DbusmenuMenuitem> root;
   guint chooseSource = 0;
   UINT_PTR pendingChoice = 0;
 };
@@ -53,7 +55,9 @@ void OnItemActivated(DbusmenuMenuitem* pItem, guint, gpointer pData) {
 void Append(STrayMenu* pMenu, DbusmenuMenuitem* pParent, const std::vector<SCapturedMenuItem>& items,
             int depth) {
   for (const SCapturedMenuItem& item : items) {
-    DbusmenuMenuitem* pItem = dbusmenu_menuitem_new();
+    // The parent takes its own reference.
+    auto itemRef = CGObjectRef<DbusmenuMenuitem>::Adopt(dbusmenu_menuitem_new());
+    DbusmenuMenuitem* pItem = itemRef.Get();
     if (item.flags & MF_SEPARATOR) {
       dbusmenu_menuitem_property_set(pItem, DBUSMENU_MENUITEM_PROP_TYPE, "separator");
     } else {
@@ -75,17 +79,17 @@ void Append(STrayMenu* pMenu, DbusmenuMenuitem* pParent, const std::vector<SCapt
       }
     }
     dbusmenu_menuitem_child_append(pParent, pItem);
-    g_object_unref(pItem);
   }
 }
 
 void DropItems(STrayMenu* pMenu) {
-  GList* pChildren = dbusmenu_menuitem_take_children(pMenu->pRoot);
+  // The list hands over a reference to each child.
+  GList* pChildren = dbusmenu_menuitem_take_children(pMenu->root.Get());
   for (GList* p = pChildren; p; p = p->next) {
-    dbusmenu_menuitem_foreach(DBUSMENU_MENUITEM(p->data), [](DbusmenuMenuitem* pItem, gpointer pData) {
+    auto child = CGObjectRef<DbusmenuMenuitem>::Adopt(DBUSMENU_MENUITEM(p->data));
+    dbusmenu_menuitem_foreach(child.Get(), [](DbusmenuMenuitem* pItem, gpointer pData) {
       g_signal_handlers_disconnect_matched(pItem, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, pData);
     }, pMenu);
-    g_object_unref(p->data);
   }
   g_list_free(pChildren);
 }
@@ -102,10 +106,10 @@ gboolean OnAboutToShow(DbusmenuMenuitem*, gpointer pData) {
 STrayMenu* Win32NewTrayMenu(unsigned serial, const char* pszPath) {
   auto* pMenu = new STrayMenu;
   pMenu->serial = serial;
-  pMenu->pServer = dbusmenu_server_new(pszPath);
-  pMenu->pRoot = dbusmenu_menuitem_new();
-  g_signal_connect(pMenu->pRoot, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW, G_CALLBACK(OnAboutToShow), pMenu);
-  dbusmenu_server_set_root(pMenu->pServer, pMenu->pRoot);
+  pMenu->server = CGObjectRef<DbusmenuServer>::Adopt(dbusmenu_server_new(pszPath));
+  pMenu->root = CGObjectRef<DbusmenuMenuitem>::Adopt(dbusmenu_menuitem_new());
+  g_signal_connect(pMenu->root.Get(), DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW, G_CALLBACK(OnAboutToShow), pMenu);
+  dbusmenu_server_set_root(pMenu->server.Get(), pMenu->root.Get());
   return pMenu;
 }
 
@@ -117,15 +121,13 @@ void Win32ReadTrayMenu(STrayMenu* pMenu) {
   // The owner may have removed the icon meanwhile; then this menu is gone too.
   if (!Win32FindTrayIcon(serial) || !bTracked) return;
   DropItems(pMenu);
-  Append(pMenu, pMenu->pRoot, items, 0);
+  Append(pMenu, pMenu->root.Get(), items, 0);
 }
 
 void Win32FreeTrayMenu(STrayMenu* pMenu) {
   if (!pMenu) return;
   if (pMenu->chooseSource) g_source_remove(pMenu->chooseSource);
   DropItems(pMenu);
-  g_signal_handlers_disconnect_matched(pMenu->pRoot, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, pMenu);
-  g_object_unref(pMenu->pRoot);
-  g_object_unref(pMenu->pServer);
+  g_signal_handlers_disconnect_matched(pMenu->root.Get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, pMenu);
   delete pMenu;
 }

@@ -14,6 +14,7 @@
 #include "SessionBus.h"
 #include "TrayIcon.h"
 #include "WindowImpl.h"
+#include "win32/GObjectHolder.h"
 #include "win32/shellapi.h"
 
 namespace {
@@ -63,7 +64,7 @@ struct STrayItem {
   guint ownerId = 0;
   guint objectId = 0;
   bool bNameOwned = false;
-  GCancellable* pRegistering = nullptr;
+  CGObjectRef<GCancellable> registering;  // the watcher's call under way
   STrayMenu* pMenu = nullptr;
 };
 
@@ -97,12 +98,12 @@ GVariant* Pixmaps(GdkPixbuf* pSource) {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
   if (pSource) {
-    GdkPixbuf* pRgba = gdk_pixbuf_add_alpha(pSource, FALSE, 0, 0, 0);
+    auto rgba = CGObjectRef<GdkPixbuf>::Adopt(gdk_pixbuf_add_alpha(pSource, FALSE, 0, 0, 0));
     for (int size : kPixmapSizes) {
-      GdkPixbuf* pScaled = gdk_pixbuf_scale_simple(pRgba, size, size, GDK_INTERP_HYPER);
-      if (!pScaled) continue;
-      const int stride = gdk_pixbuf_get_rowstride(pScaled);
-      const guchar* pPixels = gdk_pixbuf_read_pixels(pScaled);
+      auto scaled = CGObjectRef<GdkPixbuf>::Adopt(gdk_pixbuf_scale_simple(rgba.Get(), size, size, GDK_INTERP_HYPER));
+      if (!scaled) continue;
+      const int stride = gdk_pixbuf_get_rowstride(scaled.Get());
+      const guchar* pPixels = gdk_pixbuf_read_pixels(scaled.Get());
       std::vector<guchar> argb;
       argb.reserve(static_cast<size_t>(size) * size * 4);
       for (int y = 0; y < size; ++y) {
@@ -113,9 +114,7 @@ GVariant* Pixmaps(GdkPixbuf* pSource) {
       }
       GVariant* pBytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
       g_variant_builder_add(&builder, "(ii@ay)", size, size, pBytes);
-      g_object_unref(pScaled);
     }
-    g_object_unref(pRgba);
   }
   return g_variant_builder_end(&builder);
 }
@@ -139,8 +138,8 @@ GVariant* GetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*
   if (name == "Title") return g_variant_new_string(Title(pTray).c_str());
   if (name == "Status") return g_variant_new_string("Active");
   if (name == "WindowId") return g_variant_new_int32(0);
-  if (name == "IconName") return g_variant_new_string(pTray->pPixbuf ? "" : "application-x-executable");
-  if (name == "IconPixmap") return Pixmaps(pTray->pPixbuf);
+  if (name == "IconName") return g_variant_new_string(pTray->pixbuf ? "" : "application-x-executable");
+  if (name == "IconPixmap") return Pixmaps(pTray->pixbuf.Get());
   if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return Pixmaps(nullptr);
   if (name == "ToolTip") {
     return g_variant_new("(s@a(iiay)ss)", "", Pixmaps(nullptr), Title(pTray).c_str(), "");
@@ -176,7 +175,7 @@ void OnRegistered(GObject* pSource, GAsyncResult* pResult, gpointer pSerial) {
   }
   STrayIcon* pTray = Win32FindTrayIcon(GPOINTER_TO_UINT(pSerial));
   STrayItem* pItem = pTray ? pTray->pItem : nullptr;
-  if (pItem) g_clear_object(&pItem->pRegistering);
+  if (pItem) pItem->registering.Reset();
   if (pError) {
     g_printerr("ZQGame: the tray watcher refused the icon (%s); showing it in the X11 tray\n",
                pError->message);
@@ -192,15 +191,14 @@ void OnRegistered(GObject* pSource, GAsyncResult* pResult, gpointer pSerial) {
 void Register(STrayItem* pItem) {
   GDBusConnection* pBus = Win32SessionBus();
   if (!pBus || !pItem->bNameOwned || Watch().state != EWatcher::Present) return;
-  if (pItem->pRegistering) g_cancellable_cancel(pItem->pRegistering);
-  g_clear_object(&pItem->pRegistering);
-  pItem->pRegistering = g_cancellable_new();
+  if (pItem->registering) g_cancellable_cancel(pItem->registering.Get());
+  pItem->registering = CGObjectRef<GCancellable>::Adopt(g_cancellable_new());
   // The bus name names the item when it is at the path hosts look at; another icon of the
   // program is named by its path, which the watcher pairs with this connection's name.
   const std::string& service = pItem->path == kItemPath ? pItem->busName : pItem->path;
   g_dbus_connection_call(pBus, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
                          g_variant_new("(s)", service.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
-                         pItem->pRegistering, OnRegistered, GUINT_TO_POINTER(pItem->serial));
+                         pItem->registering.Get(), OnRegistered, GUINT_TO_POINTER(pItem->serial));
 }
 
 void OnNameAcquired(GDBusConnection*, const gchar*, gpointer pSerial) {
@@ -224,8 +222,8 @@ void OnWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer) {
 void OnWatcherVanished(GDBusConnection*, const gchar*, gpointer) {
   Watch().state = EWatcher::Absent;
   for (STrayItem* pItem : Watch().items) {
-    if (pItem->pRegistering) g_cancellable_cancel(pItem->pRegistering);
-    g_clear_object(&pItem->pRegistering);
+    if (pItem->registering) g_cancellable_cancel(pItem->registering.Get());
+    pItem->registering.Reset();
     if (STrayIcon* pTray = Win32FindTrayIcon(pItem->serial)) Win32ShowXEmbedIcon(pTray, true);
   }
 }
@@ -282,8 +280,8 @@ void Win32TrayItemChanged(STrayItem* pItem, UINT uFlags) {
 // Giving up the bus name is what tells the hosts: the watcher drops an item whose name goes.
 void Win32FreeTrayItem(STrayItem* pItem) {
   std::erase(Watch().items, pItem);
-  if (pItem->pRegistering) g_cancellable_cancel(pItem->pRegistering);
-  g_clear_object(&pItem->pRegistering);
+  if (pItem->registering) g_cancellable_cancel(pItem->registering.Get());
+  pItem->registering.Reset();
   if (GDBusConnection* pBus = Win32SessionBus()) g_dbus_connection_unregister_object(pBus, pItem->objectId);
   g_bus_unown_name(pItem->ownerId);
   Win32FreeTrayMenu(pItem->pMenu);

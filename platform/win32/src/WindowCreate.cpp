@@ -94,6 +94,7 @@ void DestroyNow(HWND hWnd) {
   std::vector<HWND> children = hWnd->children;
   for (HWND hChild : children) DestroyNow(hChild);
   Win32KillWindowTimers(hWnd);
+  Win32DropWindowLaterCalls(hWnd);
   Win32DropWindowHotKeys(hWnd);
   Win32DropWindowTrayIcons(hWnd);
   Win32CallProc(hWnd, WM_NCDESTROY, 0, 0);

@@ -6,6 +6,7 @@
 
 #include "HotKeyCodes.h"
 #include "WindowImpl.h"
+#include "win32/WindowGlue.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -235,14 +236,6 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer pData) {
   return FALSE;
 }
 
-// A state change usually comes just before the configure event with the new size; the report
-// waits for that event, or for this moment when no size change follows (minimising).
-gboolean ReportLate(gpointer pData) {
-  auto hWnd = static_cast<HWND>(pData);
-  if (IsWindow(hWnd)) Win32ReportGeometry(hWnd);
-  return G_SOURCE_REMOVE;
-}
-
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* pEvent, gpointer pData) {
   auto hWnd = static_cast<HWND>(pData);
   if (!IsWindow(hWnd)) return FALSE;
@@ -254,7 +247,9 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* pEvent, gpointer pData) 
   // then taken for the restored one.
   if (hWnd->maximized && !bWasMaximized && SameRect(hWnd->normalRect, hWnd->rect))
     hWnd->normalRect = hWnd->previousNormalRect;
-  g_timeout_add(150, ReportLate, hWnd);
+  // A state change usually comes just before the configure event with the new size; the report
+  // waits for that event, or for this moment when no size change follows (minimising).
+  Win32WindowCallLater(hWnd, 150, Win32ReportGeometry);
   return FALSE;
 }
 

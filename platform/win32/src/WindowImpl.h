@@ -138,6 +138,7 @@ void Win32ApplyCursor(HWND hWnd, HCURSOR hCursor);
 
 // --- Others ----------------------------------------------------------------------------------
 LRESULT Win32CallCbtHook(int nCode, WPARAM wParam, LPARAM lParam);  // Hook.cpp
+void Win32DropWindowLaterCalls(HWND hWnd);                          // WindowLater.cpp
 void Win32KillWindowTimers(HWND hWnd);                              // Timer.cpp
 void Win32DropWindowHotKeys(HWND hWnd);                             // HotKey.cpp
 void Win32DropWindowTrayIcons(HWND hWnd);                           // Tray.cpp

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "WindowImpl.h"
+#include "win32/WindowGlue.h"
 #include "win32/kernel.h"
 
 namespace {
@@ -22,10 +23,8 @@ LRESULT SetIcon(HWND hWnd, WPARAM wParam, HICON hIcon) {
   return reinterpret_cast<LRESULT>(hOld);
 }
 
-gboolean ApplyIconLater(gpointer pData) {
-  auto hWnd = static_cast<HWND>(pData);
-  if (IsWindow(hWnd) && hWnd->iconPending) Win32UpdateIcon(hWnd);
-  return G_SOURCE_REMOVE;
+void ApplyIconLater(HWND hWnd) {
+  if (hWnd->iconPending) Win32UpdateIcon(hWnd);
 }
 
 void ReportMoveAndSize(HWND hWnd, const WINDOWPOS* pPos) {
@@ -87,7 +86,7 @@ void Win32UpdateIcon(HWND hWnd) {
 }
 
 void Win32IconShown(HWND hWnd) {
-  if (hWnd->iconPending) g_idle_add_full(G_PRIORITY_LOW, ApplyIconLater, hWnd, nullptr);
+  if (hWnd->iconPending) Win32WindowCallLater(hWnd, 0, ApplyIconLater);
 }
 
 LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "WindowImpl.h"
+#include "win32/GObjectHolder.h"
 #include "win32/kernel.h"
 #include "win32/strings.h"
 
@@ -50,14 +51,16 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent) {
   }
   HWND hOld = hWndChild->parent;
   if (hOld == hWndNewParent) return hOld;
-  g_object_ref(hWndChild->area);
-  gtk_container_remove(GTK_CONTAINER(hOld->area), hWndChild->area);
-  std::erase(hOld->children, hWndChild);
-  hWndChild->parent = hWndNewParent;
-  hWndNewParent->children.push_back(hWndChild);
-  gtk_fixed_put(GTK_FIXED(hWndNewParent->area), hWndChild->area, hWndChild->rect.left,
-                hWndChild->rect.top);
-  g_object_unref(hWndChild->area);
+  {
+    // The old parent held the area's only reference; without one of ours, taking it out would
+    // destroy it.
+    auto area = CGObjectRef<GtkWidget>::Ref(hWndChild->area);
+    gtk_container_remove(GTK_CONTAINER(hOld->area), area.Get());
+    std::erase(hOld->children, hWndChild);
+    hWndChild->parent = hWndNewParent;
+    hWndNewParent->children.push_back(hWndChild);
+    gtk_fixed_put(GTK_FIXED(hWndNewParent->area), area.Get(), hWndChild->rect.left, hWndChild->rect.top);
+  }
   Win32PlaceChild(hWndChild);
   return hOld;
 }

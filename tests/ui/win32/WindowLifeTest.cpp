@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "WindowTestSupport.h"
+#include "win32/WindowGlue.h"
 
 using namespace wintest;
 
@@ -232,6 +233,35 @@ TEST_F(WindowLife, OwnedPopupIsTransientForItsOwner) {
   char hex[32];
   std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(ownerId));
   EXPECT_NE(transient.find(hex), std::string::npos) << transient;
+}
+
+// The block a destroyed window leaves usually goes to the next window made, which then has the
+// same handle: a call queued for the first window must still not reach it.
+TEST_F(WindowLife, ACallQueuedForADestroyedWindowNeverReachesOneMadeAfter) {
+  static std::vector<HWND> s_reached;
+  static bool s_bDone;
+  s_reached.clear();
+  s_bDone = false;
+  // A first window made and destroyed settles what the allocator keeps for windows.
+  ASSERT_TRUE(DestroyWindow(Make(WS_OVERLAPPEDWINDOW)));
+  HWND hOld = Make(WS_OVERLAPPEDWINDOW);
+  ASSERT_NE(hOld, nullptr);
+  auto reach = [](HWND h) { s_reached.push_back(h); };
+  ASSERT_TRUE(Win32WindowCallLater(hOld, 0, reach));
+  ASSERT_TRUE(Win32WindowCallLater(hOld, 10, reach));
+  ASSERT_TRUE(DestroyWindow(hOld));
+  // The others stay alive until one lands where the first was, so none takes the block back.
+  HWND hNew = nullptr;
+  for (int i = 0; i < 8 && hNew != hOld; ++i) hNew = Make(WS_OVERLAPPEDWINDOW);
+  ASSERT_NE(hNew, nullptr);
+  RecordProperty("same_handle", hNew == hOld ? "yes" : "no");
+  // Past both queued calls: the marker's timeout falls due after the 10 ms one, and the idle it
+  // then queues runs after the earlier idle of the same priority.
+  ASSERT_TRUE(Win32WindowCallLater(hNew, 50, [](HWND h) {
+    Win32WindowCallLater(h, 0, [](HWND) { s_bDone = true; });
+  }));
+  ASSERT_TRUE(PumpUntil([] { return s_bDone; }));
+  EXPECT_TRUE(s_reached.empty()) << s_reached.size() << " calls reached a window made later";
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ void Win32WindowSetFillWidget(HWND hWnd, GtkWidget* pWidget);
 // The layer window a widget belongs to (its own or its nearest ancestor's); NULL for none.
 HWND Win32WindowFromWidget(GtkWidget* pWidget);
 
+// Calls pfnCall(hWnd) on the window thread once uDelayMs have passed (0: once the loop has
+// nothing more urgent to do, drawing included), unless the window is destroyed first: then it
+// is never called, not even for a window made later at the same address. Window thread only;
+// false (and nothing queued) for a dead window or another thread.
+bool Win32WindowCallLater(HWND hWnd, UINT uDelayMs, void (*pfnCall)(HWND));
+
 // Device pixels per point the window is painted at (2 on a screen at scale 2); 1 for no
 // window. Known before the window is first shown.
 int Win32WindowScale(HWND hWnd);

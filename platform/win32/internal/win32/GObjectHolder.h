@@ -1,5 +1,6 @@
-// Move-only owners of GLib resources, so that every reference the runtime takes and every
-// signal handler it connects is given back exactly once, on every path.
+// Move-only owners of GLib resources, shared by the platform layers, so that every reference
+// a layer keeps and every signal handler it connects is given back exactly once, on every path.
+// The system's code never includes this header.
 #pragma once
 
 #include <glib-object.h>
@@ -16,6 +17,11 @@ class CGObjectRef {
     CGObjectRef ref;
     ref.m_pObject = pObject;
     return ref;
+  }
+  // Takes a reference of its own to an object someone else keeps (a signal's argument).
+  static CGObjectRef Ref(T* pObject) {
+    if (pObject) g_object_ref(pObject);
+    return Adopt(pObject);
   }
   // Takes a reference of its own, sinking a floating one (a new widget).
   static CGObjectRef Sink(T* pObject) {
@@ -38,6 +44,8 @@ class CGObjectRef {
     if (T* pObject = std::exchange(m_pObject, nullptr)) g_object_unref(pObject);
   }
   T* Get() const { return m_pObject; }
+  // Hands the reference over to a call that takes ownership of it.
+  [[nodiscard]] T* Release() { return std::exchange(m_pObject, nullptr); }
   explicit operator bool() const { return m_pObject != nullptr; }
 
  private:
