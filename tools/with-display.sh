@@ -30,6 +30,14 @@ if [ -z "$display" ]; then
 fi
 export DISPLAY=":$display"
 
+# The first key the tests type (xdotool, through XTEST) switches the server's keyboard to the
+# XTEST device's keymap, and the window manager answers that change by dropping and taking
+# again all its key grabs. A first key of Alt+F4 could land between the two: the F4 then
+# went to the window as a plain key and nothing closed, now and then on a loaded machine.
+# One key typed before the window manager starts makes that switch while nobody holds a
+# grab; xdotool exits only once the server has handled its requests.
+xdotool key shift >/dev/null 2>&1
+
 openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!
 # The window manager takes the screen before windows appear; it says so on the root window.
