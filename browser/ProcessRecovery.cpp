@@ -1,8 +1,6 @@
 #include "browser/ProcessRecovery.h"
 
-#include <cerrno>
-#include <cstdlib>
-
+#include "app/PeriodSetting.h"
 
 namespace {
 
@@ -10,18 +8,7 @@ constexpr DWORD kRecoveryWindowDefaultMs = 10000;
 
 }  // namespace
 
-DWORD RecoveryWindowMs() {
-  const char* pszValue = std::getenv("ZQGAME_RECOVERY_MS");
-  if (pszValue == nullptr || *pszValue == '\0') return kRecoveryWindowDefaultMs;
-  char* pszEnd = nullptr;
-  errno = 0;
-  const unsigned long nValue = std::strtoul(pszValue, &pszEnd, 10);
-  if (errno != 0 || *pszEnd != '\0' || *pszValue == '-' || nValue == 0 || nValue > 0x7FFFFFFFUL) {
-    OutputDebugStringW(L"ZQGAME_RECOVERY_MS is not a positive number of milliseconds; 10 seconds are used\r\n");
-    return kRecoveryWindowDefaultMs;
-  }
-  return static_cast<DWORD>(nValue);
-}
+DWORD RecoveryWindowMs() { return PeriodSettingMs("ZQGAME_RECOVERY_MS", kRecoveryWindowDefaultMs); }
 
 ERecoveryStep CProcessRecovery::OnProcessEnded() {
   // The error page is static: a dead process under it changes nothing the player sees, and

@@ -1,9 +1,7 @@
 #include "ui/MainWnd.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "app/ClientContext.h"
+#include "app/PeriodSetting.h"
 #include "bridge/BrowserWnd.h"
 #include "kit/UIControl.h"
 #include "net/Heartbeat.h"
@@ -32,18 +30,7 @@ bool Is(LPCTSTR a, LPCTSTR b) { return _wcsicmp(a, b) == 0; }
 
 }  // namespace
 
-UINT MainTimerPeriodMs() {
-  const char* pszValue = std::getenv("ZQGAME_TIMER_MS");
-  if (pszValue == nullptr || *pszValue == '\0') return kMainTimerDefaultMs;
-  char* pszEnd = nullptr;
-  errno = 0;
-  const unsigned long nValue = std::strtoul(pszValue, &pszEnd, 10);
-  if (errno != 0 || *pszEnd != '\0' || *pszValue == '-' || nValue == 0 || nValue > 0x7FFFFFFFUL) {
-    OutputDebugStringW(L"ZQGAME_TIMER_MS is not a positive number of milliseconds; the timer runs every minute\r\n");
-    return kMainTimerDefaultMs;
-  }
-  return static_cast<UINT>(nValue);
-}
+UINT MainTimerPeriodMs() { return PeriodSettingMs("ZQGAME_TIMER_MS", kMainTimerDefaultMs); }
 
 CMainWnd::CMainWnd() : m_pBrowserWnd(nullptr), m_pWndUI(nullptr) {}
 
