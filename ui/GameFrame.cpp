@@ -42,7 +42,7 @@ bool AcceptsPageCommandsFrom(CefRefPtr<CefFrame> frame, const CClientContext& co
   CefRefPtr<CefBrowser> browser = frame ? frame->GetBrowser() : nullptr;
   CefRefPtr<CefFrame> mainFrame = browser ? browser->GetMainFrame() : nullptr;
   const bool bSenderIsGame = frame && IsGameFrameUrl(strUrl, context, strSuffix);
-  const CDuiString strMainUrl = frame && frame->IsMain() ? strUrl : FrameUrl(mainFrame);
+  const CDuiString strMainUrl = FrameUrl(mainFrame);
   const bool bPageIsGame = mainFrame && IsGameFrameUrl(strMainUrl, context, strSuffix);
   if (bSenderIsGame && bPageIsGame) return true;
 
